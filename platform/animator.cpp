@@ -1,0 +1,217 @@
+#include "platform/animator.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace wm {
+
+const AnimState* AnimatorController::FindState(std::string_view n) const {
+  for (const AnimState& s : states)
+    if (s.name == n) return &s;
+  return nullptr;
+}
+
+int AnimatorController::ParameterIndex(std::string_view n) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+Animator::Animator(const AnimatorController* controller) { SetController(controller); }
+
+void Animator::SetController(const AnimatorController* controller) {
+  controller_ = controller;
+  values_.clear();
+  enterCounts_.clear();
+  state_ = nullptr;
+  elapsed_ = 0;
+  if (!controller_) return;
+  for (const AnimParameter& p : controller_->parameters) values_.push_back(p.kind == AnimParameter::Kind::Bool && p.defaultValue);
+  enterCounts_.assign(controller_->states.size(), 0);
+  if (!controller_->states.empty()) Enter(&controller_->states.front());
+}
+
+void Animator::OnCreate() { Validate(); }
+
+int Animator::ParamIndexOrThrow(std::string_view name, AnimParameter::Kind kind) const {
+  const int i = controller_ ? controller_->ParameterIndex(name) : -1;
+  if (i < 0 || controller_->parameters[i].kind != kind) {
+    throw std::logic_error("animator on \"" + object().name() + "\" (controller \"" +
+                           (controller_ ? controller_->name : std::string("none")) + "\") has no " +
+                           (kind == AnimParameter::Kind::Trigger ? "trigger" : "boolean") + " \"" + std::string(name) +
+                           "\"; add it to the controller's parameters");
+  }
+  return i;
+}
+
+void Animator::SetTrigger(std::string_view name) { values_[ParamIndexOrThrow(name, AnimParameter::Kind::Trigger)] = 1; }
+void Animator::ResetTrigger(std::string_view name) { values_[ParamIndexOrThrow(name, AnimParameter::Kind::Trigger)] = 0; }
+void Animator::SetBool(std::string_view name, bool value) {
+  values_[ParamIndexOrThrow(name, AnimParameter::Kind::Bool)] = value;
+}
+bool Animator::GetBool(std::string_view name) const { return values_[ParamIndexOrThrow(name, AnimParameter::Kind::Bool)]; }
+bool Animator::IsTriggerSet(std::string_view name) const {
+  return values_[ParamIndexOrThrow(name, AnimParameter::Kind::Trigger)];
+}
+
+void Animator::Play(std::string_view state) {
+  const AnimState* s = controller_ ? controller_->FindState(state) : nullptr;
+  if (!s) throw std::logic_error("animator on \"" + object().name() + "\" has no state \"" + std::string(state) + "\"");
+  Enter(s);
+}
+
+const std::string& Animator::CurrentStateName() const {
+  static const std::string none;
+  return state_ ? state_->name : none;
+}
+
+float Animator::NormalizedTime() const {
+  if (!state_) return 1;
+  return state_->length > 0 ? elapsed_ / state_->length : 1;
+}
+
+int Animator::EnterCount(std::string_view state) const {
+  if (!controller_) return 0;
+  for (size_t i = 0; i < controller_->states.size(); ++i)
+    if (controller_->states[i].name == state) return enterCounts_[i];
+  return 0;
+}
+
+void Animator::Validate() const {
+  if (!controller_) return;
+  for (const AnimState& s : controller_->states) {
+    for (const AnimEvent& ev : s.events) {
+      bool found = false;
+      for (size_t i = 0; i < object().componentCount() && !found; ++i)
+        found = object().component(i)->FindOperation(ev.operation) != nullptr;
+      if (!found)
+        throw std::logic_error("animation event \"" + ev.operation + "\" in state \"" + s.name + "\" of controller \"" +
+                               controller_->name + "\": no component on \"" + object().name() +
+                               "\" offers that operation");
+    }
+  }
+}
+
+void Animator::Enter(const AnimState* s) {
+  state_ = s;
+  elapsed_ = 0;
+  ++generation_;
+  if (controller_) enterCounts_[s - controller_->states.data()]++;
+}
+
+void Animator::FireEvents(float prevNorm, float norm) {
+  if (!state_ || state_->events.empty()) return;
+  const unsigned gen = generation_;
+  // Passes k = floor(prev) .. floor(norm); non-looping states only have pass 0.
+  const int firstPass = state_->loop ? static_cast<int>(std::floor(std::max(prevNorm, 0.0f))) : 0;
+  const int lastPass = state_->loop ? static_cast<int>(std::floor(norm)) : 0;
+  for (int pass = firstPass; pass <= lastPass; ++pass) {
+    for (const AnimEvent& ev : state_->events) {
+      const float at = static_cast<float>(pass) + ev.normalizedTime;
+      if (!(prevNorm < at && at <= norm)) continue;
+      for (size_t i = 0; i < object().componentCount(); ++i) {
+        Component* c = object().component(i);
+        if (const Operation* op = c->FindOperation(ev.operation)) {
+          op->call(*c, nullptr);
+          break;
+        }
+      }
+      if (gen != generation_) return;  // the event switched the state
+    }
+  }
+}
+
+bool Animator::TryTransitions() {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const AnimTransition& t : controller_->transitions) {
+      const bool any = t.from == "*";
+      if (pass == 0 ? !any : (any || t.from != state_->name)) continue;
+      if (any && t.to == state_->name) continue;  // no self-transition from "any"
+      if (t.hasExitTime && NormalizedTime() < t.exitTime) continue;
+      bool ok = true;
+      for (const AnimCondition& c : t.conditions) {
+        const int i = controller_->ParameterIndex(c.parameter);
+        if (i < 0) throw std::logic_error("transition to \"" + t.to + "\" in \"" + controller_->name + "\" names unknown parameter \"" + c.parameter + "\"");
+        const bool v = values_[i];
+        if ((c.kind == AnimCondition::Kind::Trigger || c.kind == AnimCondition::Kind::IfTrue) ? !v : v) ok = false;
+      }
+      if (!ok) continue;
+      for (const AnimCondition& c : t.conditions)
+        if (c.kind == AnimCondition::Kind::Trigger) values_[controller_->ParameterIndex(c.parameter)] = 0;
+      const AnimState* target = controller_->FindState(t.to);
+      if (!target) throw std::logic_error("transition to unknown state \"" + t.to + "\" in \"" + controller_->name + "\"");
+      Enter(target);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+void Sample(const AnimTrack& tr, float t, float out[4]) {
+  const auto& k = tr.keys;
+  if (t <= k.front().time) {
+    for (int i = 0; i < 4; ++i) out[i] = k.front().v[i];
+    return;
+  }
+  for (size_t i = 1; i < k.size(); ++i) {
+    if (t <= k[i].time) {
+      const float span = k[i].time - k[i - 1].time;
+      const float f = span > 0 ? (t - k[i - 1].time) / span : 1;
+      for (int j = 0; j < 4; ++j) out[j] = k[i - 1].v[j] + (k[i].v[j] - k[i - 1].v[j]) * f;
+      return;
+    }
+  }
+  for (int i = 0; i < 4; ++i) out[i] = k.back().v[i];
+}
+}  // namespace
+
+void Animator::ApplyTracks() {
+  if (!state_ || state_->tracks.empty()) return;
+  float t = elapsed_;
+  if (state_->loop && state_->length > 0) t = std::fmod(elapsed_, state_->length);
+  for (const AnimTrack& tr : state_->tracks) {
+    if (tr.keys.empty()) continue;
+    SceneObject* target = tr.path.empty() ? &object() : object().FindChild(tr.path);
+    if (!target) continue;
+    float v[4];
+    Sample(tr, t, v);
+    switch (tr.property) {
+      case AnimTrack::Property::Position:
+        target->localPosition = {v[0], v[1], v[2]};
+        break;
+      case AnimTrack::Property::Scale:
+        target->localScale = {v[0], v[1], v[2] == 0 ? 1 : v[2]};
+        break;
+      case AnimTrack::Property::Rotation:
+        target->localRotation = v[0];
+        break;
+      case AnimTrack::Property::Color:
+        if (auto* img = target->Get<Image>()) img->color = {v[0], v[1], v[2], v[3]};
+        else if (auto* txt = target->Get<Text>()) txt->color = {v[0], v[1], v[2], v[3]};
+        break;
+      case AnimTrack::Property::Opacity:
+        if (auto* g = target->Get<FadeGroup>()) g->alpha = v[0];
+        else if (auto* img = target->Get<Image>()) img->color.a = v[0];
+        break;
+    }
+  }
+}
+
+void Animator::Evaluate(float dt) {
+  if (!controller_ || !state_) return;
+  const float prev = NormalizedTime();
+  // An event at time 0 fires on the state's first step.
+  const float prevForEvents = elapsed_ == 0 ? -1e-6f : prev;
+  elapsed_ += dt;
+  FireEvents(prevForEvents, NormalizedTime());
+  if (IsDestroyed()) return;
+  TryTransitions();
+  ApplyTracks();
+}
+
+}  // namespace wm

@@ -1,0 +1,43 @@
+#pragma once
+// A pressable button: a click (press and release on it) runs `onClick`
+// while it is interactable. Sprite states change the picture of the Image on
+// the same object while it is pressed or disabled.
+#include "platform/component.h"
+#include "platform/pointer_input.h"
+#include "platform/scene_object_event.h"
+#include "platform/sprite.h"
+
+namespace wm {
+
+class Image;
+
+class Button : public Component, public PointerReceiver {
+ public:
+  WM_COMPONENT(Button)
+  struct SpriteStates {
+    const Sprite* highlighted = nullptr;
+    const Sprite* pressed = nullptr;
+    const Sprite* selected = nullptr;
+    const Sprite* disabled = nullptr;
+  };
+  bool interactable = true;
+  SpriteStates spriteStates;
+  SceneObjectEvent onClick;  // handlers run on a click
+  std::string clickSound = "button";  // effect played on a click; empty for none
+
+  bool isPressed() const { return pressed_; }
+  /// The sprite the renderer shows: the state sprite when one applies, else the Image's.
+  const Sprite* DisplaySprite(const Sprite* normal) const;
+  /// Runs the click as a press and release would (keyboard and gamepad).
+  void Click();
+
+  void OnPointerDown() override;
+  void OnPointerUp() override;
+  void OnPointerExit() override;
+  void OnPointerClick() override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace wm

@@ -1,0 +1,79 @@
+#pragma once
+// Components: the game's logic, attached to scene objects.
+//
+// Lifecycle hooks, in the order the engine calls them (see docs/architecture.md):
+//   OnCreate      once, while the object (or the template copy it belongs to) is made
+//   OnActivate    each time the component becomes enabled on an object active in hierarchy
+//   OnFirstFrame  once, before the component's first OnFrame, in the first frame in
+//                 which it is enabled and active
+//   OnFrame       every frame while enabled and active
+//   OnLateFrame   every frame while enabled and active, after animations
+//   OnDeactivate  each time it stops being enabled-and-active (also before destruction)
+//   OnDestroyed   once, when the object is removed
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/operation.h"
+#include "platform/task.h"
+
+namespace wm {
+
+class Engine;
+class SceneObject;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  /// Switches the component's per-frame work on or off; fires OnActivate or
+  /// OnDeactivate when that changes whether it is enabled-and-active.
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  /// True once its object has been destroyed (now or at the end of the frame).
+  bool IsDestroyed() const;
+
+  /// The operations that handler lists in scenes may call by name.
+  virtual std::span<const Operation> Operations() const { return {}; }
+  const Operation* FindOperation(std::string_view name) const;
+  /// Human-readable type name for error messages.
+  virtual std::string_view TypeName() const { return "Component"; }
+
+  /// Starts a frame task on this component; its first step runs at once.
+  void StartTask(Task task);
+  /// Ends every frame task of this component.
+  void StopAllTasks();
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDeactivate() {}
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  uint64_t sequence_ = 0;   // creation order, the engine's stable order of components
+  bool enabled_ = true;
+  bool created_ = false;    // OnCreate has run
+  bool activated_ = false;  // OnActivate ran and OnDeactivate has not yet
+  bool started_ = false;    // OnFirstFrame has run
+  bool dead_ = false;       // destroyed; skipped by every phase
+};
+
+/// Declares TypeName() for a component class.
+#define WM_COMPONENT(Class) \
+  std::string_view TypeName() const override { return #Class; }
+
+}  // namespace wm

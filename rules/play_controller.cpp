@@ -1,0 +1,81 @@
+#include "rules/play_controller.h"
+
+#include <cassert>
+
+#include "characters/character_controller.h"
+#include "characters/legs_controller.h"
+#include "content/content_model.h"
+#include "menus/scene_controller.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "rules/won_dialog_controller.h"
+#include "state/game_state.h"
+
+namespace wm {
+
+std::span<const Operation> PlayController::Operations() const {
+  static const Operation ops[] = {
+      WM_OP(PlayController, Play),
+      WM_OP(PlayController, Options),
+      WM_OP(PlayController, Won),
+      WM_OP(PlayController, Loss),
+      WM_OP(PlayController, NextPatient),
+      WM_OP(PlayController, Restart),
+      WM_OP(PlayController, BackgroundCharacterWalking),
+      WM_OP(PlayController, BackgroundCharacterStationary),
+  };
+  return ops;
+}
+
+Animator& PlayController::animator() const {
+  Animator* a = object().Get<Animator>();
+  assert(a && "PlayController needs the play screen's Animator on its own object");
+  return *a;
+}
+
+SceneController& PlayController::sceneController() const {
+  SceneController* sc = engine().Find<SceneController>();
+  assert(sc && "PlayController: no SceneController in the scene; build the fade (BuildFade)");
+  return *sc;
+}
+
+bool PlayController::AnimationActive() const { return animator().NormalizedTime() < 1.0f; }
+
+void PlayController::SetTrigger(std::string_view trigger) {
+  Animator& a = animator();
+  if (AnimationActive()) return;  // dropped, not queued
+  for (std::string_view t : allTriggers) a.ResetTrigger(t);
+  a.SetTrigger(trigger);
+}
+
+void PlayController::Play() { SetTrigger("Play"); }
+void PlayController::Options() { SetTrigger("Options"); }
+void PlayController::Loss() { SetTrigger("Loss"); }
+
+void PlayController::Won() {
+  // The stars are stored even when the guard drops the screen switch.
+  if (wonDialog) wonDialog->UpdateState();
+  SetTrigger("Won");
+}
+
+void PlayController::NextPatient() {
+  GameState* gameState = engine().Find<GameState>();
+  assert(gameState && gameState->currentHospital && "NextPatient: no GameState with a chosen hospital");
+  ++gameState->patientIdx;
+  if (static_cast<size_t>(gameState->patientIdx) < gameState->currentHospital->patients.size())
+    sceneController().GoPlayScene();
+  else
+    sceneController().GoMainScene();
+}
+
+void PlayController::Restart() { sceneController().GoPlayScene(); }
+
+void PlayController::BackgroundCharacterWalking() {
+  if (backgroundCharacter && backgroundCharacter->legs) backgroundCharacter->legs->IsWalking();
+}
+
+void PlayController::BackgroundCharacterStationary() {
+  if (backgroundCharacter && backgroundCharacter->legs) backgroundCharacter->legs->IsStationary();
+}
+
+}  // namespace wm

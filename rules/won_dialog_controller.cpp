@@ -1,0 +1,56 @@
+#include "rules/won_dialog_controller.h"
+
+#include <cassert>
+#include <string>
+
+#include "content/content_model.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "rules/score_controller.h"
+#include "state/game_state.h"
+
+namespace wm {
+
+std::span<const Operation> WonDialogController::Operations() const {
+  static const Operation ops[] = {WM_OP(WonDialogController, UpdateState)};
+  return ops;
+}
+
+int WonDialogController::Threshold(int numSicknesses, int matchScore) {
+  // Fixed factor: it does not follow the counters' targetCount.
+  return numSicknesses * matchScore * 36;
+}
+
+void WonDialogController::OnFirstFrame() { FindShared(); }
+
+void WonDialogController::FindShared() {
+  // The dialog stays inactive until the level is won, so UpdateState may
+  // come before this object's first frame.
+  if (!score) score = engine().Find<ScoreController>();
+  if (!gameState) gameState = engine().Find<GameState>();
+  assert(score && "WonDialogController: no ScoreController in the loaded scenes");
+  assert(gameState && "WonDialogController: no GameState in the loaded scenes");
+}
+
+void WonDialogController::UpdateState() {
+  FindShared();
+  const Patient* patient = gameState->CurrentPatient();
+  const int n = static_cast<int>(patient->sicknesses.size());
+  const int threshold = Threshold(n, score->matchScore);
+  int stars = 3;
+  if (gameState->moves < 3) {
+    if (check2) check2->sprite = cross;
+    if (star1) star1->object().SetActive(false);
+    stars = 2;
+  }
+  if (gameState->score < threshold) {
+    if (check3) check3->sprite = cross;
+    if (star3) star3->object().SetActive(false);
+    stars -= 1;
+  }
+  if (text3) text3->text = "Scored at least " + std::to_string(threshold);
+  assert(gameState->currentHospital && "WonDialogController: no hospital chosen");
+  gameState->currentHospital->SetPatientStars(patient, stars);
+}
+
+}  // namespace wm

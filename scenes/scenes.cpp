@@ -1,0 +1,50 @@
+#include "scenes/scenes.h"
+
+#include "content/content.h"
+#include "platform/engine.h"
+#include "scenes/play_scene_parts.h"
+#include "scenes/scene_context.h"
+#include "state/game_state.h"
+
+namespace wm {
+
+void RegisterScenes(Engine& engine) {
+  engine.RegisterScene(kMainScene, BuildMainScene);
+  engine.RegisterScene(kPlayScene, BuildPlayScene);
+}
+
+void BuildGameStateObject(SceneObject& parent) {
+  const SceneContext& ctx = GetSceneContext();
+  SceneObject& o = parent.engine().CreateObject("GameState", &parent);
+  auto& gs = o.Add<GameState>();
+  gs.allTiles = ctx.content->allTiles;
+  const auto& hospitals = ctx.content->hospitalList;
+  if (!hospitals.empty()) {
+    const size_t h = static_cast<size_t>(ctx.startHospital) < hospitals.size() ? ctx.startHospital : 0;
+    gs.currentHospital = hospitals[h];
+    gs.patientIdx = ctx.startPatient;
+  }
+}
+
+void BuildPlayScene(Engine& engine, SceneObject& root) {
+  PlayScene s;
+  BuildGameStateObject(root);
+  s.canvas = &engine.CreateObject("Canvas", &root);
+  s.canvas->SetRect(720, 1280);
+  // Drawing order: background, header and counters, board, dialogs and fade.
+  s.background = &engine.CreateObject("Background", s.canvas);
+  s.background->SetRect(720, 1280);
+  s.hud = &engine.CreateObject("Hud", s.canvas);
+  s.hud->SetRect(720, 1280);
+  s.boardArea = &engine.CreateObject("Board", s.canvas);
+  s.boardArea->localPosition = {0, -150, 0};
+  s.boardArea->SetRect(600, 800);
+  s.overlayLayer = &engine.CreateObject("Overlay", s.canvas);
+  s.overlayLayer->SetRect(720, 1280);
+  BuildPlayRules(s);
+  BuildPlayFigures(s);
+  BuildPlayBoard(s);
+  ConnectPlayScene(s);
+}
+
+}  // namespace wm
