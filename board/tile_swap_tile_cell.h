@@ -20,6 +20,9 @@ class TileSwapTileCell : public Component {
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
+
+ private:
+  bool sentToCell_ = false;  // a swap was asked for at least once
 };
 
 }  // namespace wm

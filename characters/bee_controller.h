@@ -29,8 +29,10 @@ class BeeController : public Component {
 
  private:
   Vec3 GetRandomLocation();
-  void ResetBeeMovement(SceneObject* bee);
-  Task MoveBeeToPositon(SceneObject* bee, Vec3 destination);
+  /// `chained` counts the flights this bee already ended in this frame, so
+  /// a swarm in a rectangle smaller than one step cannot loop without end.
+  void ResetBeeMovement(SceneObject* bee, int chained = 0);
+  Task MoveBeeToPositon(SceneObject* bee, Vec3 destination, int chained);
 };
 
 }  // namespace wm

@@ -41,8 +41,11 @@ class FallingPills : public Component {
   void SetRandomAtTop(SceneObject& pill);
   void SetRandomSize(SceneObject& pill);
   void PutBehindBigger(SceneObject& pill);
-  void PillHasFallen(SceneObject* pill);
-  Task MovePill(SceneObject* pill);
+  /// `renewedThisFrame` marks a fall started by a renewal in this frame: if
+  /// that one falls out at once too, the next renewal waits a frame, so a
+  /// too small rectangle or a too high speed cannot loop without end.
+  void PillHasFallen(SceneObject* pill, bool renewedThisFrame = true);
+  Task MovePill(SceneObject* pill, bool renewedThisFrame = false);
 };
 
 }  // namespace wm

@@ -8,6 +8,7 @@
 
 namespace wm {
 
+class Preferences;
 struct Sprite;
 
 class AudioButton : public Component {
@@ -23,6 +24,9 @@ class AudioButton : public Component {
 
   /// Bound to the button's press: flips the stored setting and applies it.
   void AudioButtonPressed();
+  /// The stored setting: on when the key is absent or holds AUDIO_ON. Scene
+  /// builders read it to start their music already muted.
+  static bool IsOnInStore(const Preferences& prefs);
 
   std::span<const Operation> Operations() const override;
 
@@ -32,7 +36,8 @@ class AudioButton : public Component {
  private:
   bool AudioIsOn() const;
   void SetAudioOn(bool audioState);
-  void ApplySetting();
+  /// Mutes or unmutes every source and shows the matching sprites.
+  void Apply(bool on);
   void MuteAllAudio(bool mute);
   void UpdateSprites(const Sprite* up, const Sprite* down);
   void UpdateSpritesToOn();

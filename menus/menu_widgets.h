@@ -1,12 +1,17 @@
 #pragma once
 // Menu widgets that both scenes use.
+#include "platform/math.h"
+
 namespace wm {
 
 class AudioButton;
 class SceneObject;
 
-/// A round sound on/off button (named "AudioButton", 120 x 120) as the last
-/// child of `parent`, with its sprites set; the caller positions it.
-AudioButton& BuildAudioButton(SceneObject& parent);
+/// The sound on/off button: a round backdrop "AudioButtonRound" (120 x 120,
+/// centred on `position` in `parent`) holding the pressable icon
+/// "AudioButton" (96 x 96), which carries the Button, the icon's Image and the
+/// AudioButton with its sprites. To move it later, move the backdrop
+/// (`button.object().parent()`).
+AudioButton& BuildAudioButton(SceneObject& parent, Vec3 position = {});
 
 }  // namespace wm

@@ -56,6 +56,8 @@ class SelectPatientController : public Component {
   PatientButton& getUnusedButton(const Patient* patient);
   void ReturnButton(PatientButton& button);
   void ResetButtons();
+  /// Size of the template's rect.
+  Vec2 TemplateSize();
 
   ScrollView* targetScrollRect_ = nullptr;
   int scrollToken_ = 0;

@@ -1,12 +1,74 @@
 #include "app/lib/app.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/lib/options.h"
+#include "app/lib/session.h"
+#include "app/lib/windowed.h"
+#include "content/content.h"
 
 namespace wm {
+namespace {
 
-int RunApp(int, char**) {
-  std::puts("wardmatch");
+std::string AssetsDir() {
+  if (const char* env = std::getenv("WARDMATCH_ASSETS"); env && *env) return env;
+  return FindInstalledAssets();
+}
+
+int RunHeadless(Session& session, const Options& o) {
+  long frame = 0;
+  while (o.frames < 0 || frame < o.frames) {
+    session.Frame(kFixedStep);
+    ++frame;
+    if (session.done()) break;
+    // Without a frame limit, a headless run needs the built-in player to end it.
+    if (o.frames < 0 && !o.autoplay) break;
+  }
   return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  Options options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "wardmatch: " << e.what() << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText(DefaultPrefsPath());
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "wardmatch " << WM_VERSION << "\n";
+    return 0;
+  }
+  if (options.prefsPath.empty() && !options.headless) options.prefsPath = DefaultPrefsPath();
+
+  std::unique_ptr<Session> session;
+  try {
+    session = std::make_unique<Session>(options, AssetsDir());
+  } catch (const ContentError& e) {
+    std::cerr << "wardmatch: damaged content, cannot start: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "wardmatch: cannot start: " << e.what() << "\n";
+    return 1;
+  }
+
+  int rc = 0;
+  if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, options);
+  else rc = RunWindowed(*session, options);
+
+  if (options.dumpBoard) std::cout << session->DumpBoardJson() << "\n";
+  if (options.report) std::cout << session->ReportJson() << "\n";
+  return rc;
 }
 
 }  // namespace wm

@@ -1,0 +1,50 @@
+#include "menus/go_url.h"
+
+#include <cctype>
+
+namespace wm {
+namespace {
+
+std::function<void(const std::string&)>& Opener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
+}
+
+bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void SetUrlOpener(std::function<void(const std::string& url)> opener) { Opener() = std::move(opener); }
+
+bool IsWebUrl(const std::string& url) {
+  size_t hostStart;
+  if (StartsWithNoCase(url, "https://")) hostStart = 8;
+  else if (StartsWithNoCase(url, "http://")) hostStart = 7;
+  else return false;
+  // A host must follow, and nothing that a shell or the system's opener could
+  // read as a second argument or command.
+  if (hostStart >= url.size() || url[hostStart] == '/') return false;
+  for (unsigned char ch : url)
+    if (ch <= 0x20 || ch == 0x7f || ch == '"' || ch == '\\' || ch == '`') return false;
+  return true;
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!IsWebUrl(url) || !Opener()) return false;
+  Opener()(url);
+  return true;
+}
+
+std::span<const Operation> GoURL::Operations() const {
+  static const Operation ops[] = {WM_OP(GoURL, OpenURL)};
+  return ops;
+}
+
+void GoURL::OpenURL() { OpenUrl(url); }
+
+}  // namespace wm

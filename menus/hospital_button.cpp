@@ -1,0 +1,41 @@
+#include "menus/hospital_button.h"
+
+#include <cassert>
+#include <string>
+
+#include "menus/main_controller.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "state/game_state.h"
+
+namespace wm {
+
+std::span<const Operation> HospitalButton::Operations() const {
+  static const Operation ops[] = {WM_OP(HospitalButton, HospitalSelected)};
+  return ops;
+}
+
+void HospitalButton::HospitalSelected() {
+  // A button the list never configured stands for no hospital; opening an
+  // empty patient list would only strand the player there.
+  if (!hospital) return;
+  GameState* state = engine().Find<GameState>();
+  assert(state && "HospitalButton needs a GameState in the loaded scenes (BuildGameStateObject)");
+  state->currentHospital = hospital;
+  MainController* menu = object().GetInParent<MainController>();
+  assert(menu && "HospitalButton must sit below the MainController's object");
+  menu->SelectPatient();
+}
+
+void HospitalButton::SetInteractable(bool interactable) {
+  if (Button* button = object().Get<Button>()) button->interactable = interactable;
+  if (starText) starText->SetActive(interactable);
+  if (requireText) {
+    requireText->SetActive(!interactable);
+    // Written while unlocked too, so the label is right whenever it shows.
+    if (Text* label = requireText->GetInChildren<Text>(true)) label->text = "Need " + std::to_string(requireStars);
+  }
+}
+
+}  // namespace wm

@@ -1,0 +1,35 @@
+#include "menus/menu_widgets.h"
+
+#include "menus/audio_button.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace wm {
+
+AudioButton& BuildAudioButton(SceneObject& parent, Vec3 position) {
+  Engine& engine = parent.engine();
+  // The round backdrop is the icon's parent so that it is drawn first.
+  SceneObject& round = engine.CreateObject("AudioButtonRound", &parent);
+  round.localPosition = position;
+  round.SetRect(120, 120);
+  auto& backdrop = round.Add<Image>();
+  backdrop.sprite = SpriteNamed("button_round");
+  backdrop.raycastTarget = false;
+
+  SceneObject& icon = engine.CreateObject("AudioButton", &round);
+  icon.SetRect(96, 96);
+  auto& image = icon.Add<Image>();
+  image.sprite = SpriteNamed("icon_audio_on");
+  auto& button = icon.Add<Button>();
+  auto& audio = icon.Add<AudioButton>();
+  audio.onUp = SpriteNamed("icon_audio_on");
+  audio.offUp = SpriteNamed("icon_audio_off");
+  // The icon art has no separate pressed faces.
+  audio.onDown = audio.onUp;
+  audio.offDown = audio.offUp;
+  button.onClick.Add(audio, "AudioButtonPressed");
+  return audio;
+}
+
+}  // namespace wm

@@ -1,0 +1,87 @@
+#include "rules/hinting.h"
+
+#include "board/tile_cell_controller.h"
+#include "board/tile_controller.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+
+namespace wm {
+
+std::span<const Operation> Hinting::Operations() const {
+  static const Operation ops[] = {WM_OP(Hinting, MoveMade)};
+  return ops;
+}
+
+void Hinting::MoveMade() {
+  SetEnabled(true);
+  timeSinceLastMove = 0;
+  if (hasHints)
+    for (TileController* tile : engine().FindAll<TileController>()) tile->Throbbing(false);
+  hasHints = false;
+}
+
+void Hinting::OnLateFrame() {
+  timeSinceLastMove += engine().frameTime();
+  if (timeSinceLastMove < timeBeforeHint) return;
+
+  const auto tiles = GetRandomMatch();
+  if (!tiles || tiles->size() <= 2) {
+    // No move at all: give the player a fresh board, but only once nothing
+    // moves, or the clearing would fight the tiles still on their way.
+    if (BoardIsStill()) DropBottom();
+    timeSinceLastMove = 0;
+    return;
+  }
+  for (TileController* tile : *tiles) {
+    if (!tile->ReadyForMatching()) {
+      timeSinceLastMove = 0;
+      return;
+    }
+  }
+  for (TileController* tile : *tiles) tile->Throbbing(true);
+  hasHints = true;
+  SetEnabled(false);  // the hint stays until the next move
+}
+
+std::optional<std::vector<TileController*>> Hinting::GetRandomMatch() {
+  std::vector<TileCellController*> cells = engine().FindAll<TileCellController>();
+  Shuffle(cells, engine().random());
+  for (TileCellController* cell : cells) {
+    for (TileCellController* neighbour : {cell->above, cell->left, cell->right, cell->below}) {
+      if (!neighbour) continue;
+      std::vector<TileController*> tiles = cell->MatchesIfMoved(neighbour);
+      if (!tiles.empty()) return tiles;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Hinting::BoardIsStill() const {
+  for (const TileController* tile : engine().FindAll<TileController>())
+    if (!tile->ReadyForMatching()) return false;
+  return true;
+}
+
+void Hinting::DropBottom() {
+  // A stuck board is cleared completely: a fresh board serves the player
+  // better than shifting the bottom row. The columns refill from the top
+  // through the ordinary fall and spawn, and the new tiles resolve as usual.
+  for (TileCellController* cell : engine().FindAll<TileCellController>()) {
+    TileController* tile = cell->GetTile();
+    if (!tile) continue;
+    tile->DestroySelf();
+    cell->PlayWhite();
+    cell->HandleFalling();
+  }
+}
+
+void Hinting::Shuffle(std::vector<TileCellController*>& tileCells, Random& random) {
+  std::vector<TileCellController*> pool = tileCells;
+  for (size_t i = 0; i < tileCells.size(); ++i) {
+    const auto k = static_cast<size_t>(random.Range(0, static_cast<int32_t>(pool.size())));
+    tileCells[i] = pool[k];
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+}
+
+}  // namespace wm

@@ -1,0 +1,186 @@
+#include "scenes/play_animations.h"
+
+#include <string>
+
+#include "platform/animator.h"
+
+namespace wm {
+namespace {
+
+using P = AnimTrack::Property;
+
+AnimTrack Track(std::string path, P property, std::vector<AnimKey> keys) {
+  return AnimTrack{std::move(path), property, std::move(keys)};
+}
+AnimKey K1(float t, float v) { return {t, {v, 0, 0, 0}}; }
+AnimKey KS(float t, float s) { return {t, {s, s, 1, 0}}; }
+
+AnimParameter Trigger(std::string name) { return {std::move(name), AnimParameter::Kind::Trigger}; }
+AnimTransition On(std::string from, std::string to, std::string trigger) {
+  return {std::move(from), std::move(to), {{AnimCondition::Kind::Trigger, std::move(trigger)}}};
+}
+AnimTransition After(std::string from, std::string to, float exitTime = 1.0f) {
+  return {std::move(from), std::move(to), {}, true, exitTime};
+}
+
+// The play screen's dialogs, as paths from the play screen object.
+const char* const kDialogs[] = {"ObjectiveDialog", "OptionsDialog", "WonDialog", "LostDialog"};
+
+// A dialog comes in: it fades up while its panel grows to full size.
+void DialogIn(AnimState& s, const std::string& dialog, float seconds) {
+  s.tracks.push_back(Track(dialog, P::Opacity, {K1(0, 0), K1(seconds, 1)}));
+  s.tracks.push_back(Track(dialog + "/Panel", P::Scale, {KS(0, 0.7f), KS(seconds * 0.7f, 1.05f), KS(seconds, 1)}));
+}
+
+// Whatever dialog was showing goes out (the others are inactive, so their tracks show nothing).
+void DialogsOut(AnimState& s, float seconds) {
+  for (const char* d : kDialogs) {
+    s.tracks.push_back(Track(d, P::Opacity, {K1(0, 1), K1(seconds, 0)}));
+    s.tracks.push_back(Track(std::string(d) + "/Panel", P::Scale, {KS(0, 1), KS(seconds, 0.85f)}));
+  }
+}
+
+// A short pop of the object's own scale.
+AnimState Pop(std::string name, float seconds, float peak) {
+  AnimState s{std::move(name), seconds, false};
+  s.tracks.push_back(Track("", P::Scale, {KS(0, 1), KS(seconds * 0.4f, peak), KS(seconds, 1)}));
+  return s;
+}
+
+AnimState Still(std::string name) {
+  AnimState s{std::move(name), 0.25f, false};
+  s.tracks.push_back(Track("", P::Scale, {KS(0, 1)}));
+  return s;
+}
+
+AnimatorController MakePlayScreen() {
+  AnimatorController c;
+  c.name = "PlayScreen";
+  c.parameters = {Trigger("Play"), Trigger("Options"), Trigger("Won"), Trigger("Loss")};
+
+  AnimState objective{"Objective", 0.4f, false};
+  objective.events = {{0, "ShowObjectiveDialog"}, {0, "BackgroundCharacterStationary"}};
+  DialogIn(objective, "ObjectiveDialog", 0.35f);
+
+  AnimState playing{"Playing", 0.3f, false};
+  playing.events = {{0, "BackgroundCharacterWalking"}, {1, "HideDialogs"}};
+  DialogsOut(playing, 0.3f);
+
+  AnimState options{"Options", 0.3f, false};
+  options.events = {{0, "ShowOptionsDialog"}, {0, "BackgroundCharacterStationary"}};
+  DialogIn(options, "OptionsDialog", 0.3f);
+
+  AnimState won{"Won", 1.0f, false};
+  won.events = {{0, "ShowWonDialog"}, {0, "BackgroundCharacterStationary"}, {0.6f, "PlayStarSound"}};
+  DialogIn(won, "WonDialog", 0.35f);
+  won.tracks.push_back(Track("WonDialog/Panel/Stars", P::Scale, {KS(0, 0), KS(0.45f, 0), KS(0.75f, 1.2f), KS(1.0f, 1)}));
+
+  AnimState lost{"Lost", 0.4f, false};
+  lost.events = {{0, "ShowLostDialog"}, {0, "BackgroundCharacterStationary"}};
+  DialogIn(lost, "LostDialog", 0.35f);
+
+  c.states = {objective, playing, options, won, lost};
+  c.transitions = {
+      // The outcome shows from wherever the screen is, the options overlay included.
+      On("*", "Won", "Won"),
+      On("*", "Lost", "Loss"),
+      On("Objective", "Playing", "Play"),
+      On("Options", "Playing", "Play"),
+      // Back to play once a rewarded video granted new moves.
+      On("Lost", "Playing", "Play"),
+      On("Playing", "Options", "Options"),
+  };
+  return c;
+}
+
+AnimatorController MakeCured() {
+  AnimatorController c;
+  c.name = "TargetsCured";
+  c.parameters = {Trigger("Cured")};
+  AnimState counting = Still("Counting");
+  counting.tracks.push_back(Track("", P::Opacity, {K1(0, 1)}));
+  AnimState cured{"Cured", 1.0f, false};
+  // The row fades away and back; the counters switch to the next sickness
+  // while it cannot be seen.
+  cured.tracks.push_back(Track("", P::Opacity, {K1(0, 1), K1(0.45f, 0), K1(0.55f, 0), K1(1.0f, 1)}));
+  cured.tracks.push_back(Track("", P::Scale, {KS(0, 1), KS(0.2f, 1.12f), KS(0.5f, 0.8f), KS(1.0f, 1)}));
+  cured.events = {{0, "PlaySound"}, {0.5f, "CuredAnimationInProgress"}, {1.0f, "CuredAnimationComplete"}};
+  c.states = {counting, cured};
+  c.transitions = {On("Counting", "Cured", "Cured"), After("Cured", "Counting")};
+  return c;
+}
+
+AnimatorController MakeThrob() {
+  AnimatorController c;
+  c.name = "CounterThrob";
+  c.parameters = {Trigger("Throb")};
+  AnimState throb = Pop("Throb", 0.3f, 1.2f);
+  throb.events = {{0, "PlaySound"}};
+  c.states = {Still("Idle"), throb};
+  // Every scored tile restarts the throb, also one still running.
+  c.transitions = {On("Idle", "Throb", "Throb"), On("Throb", "Throb", "Throb"), After("Throb", "Idle")};
+  return c;
+}
+
+AnimatorController MakeMoved() {
+  AnimatorController c;
+  c.name = "MovesLabel";
+  c.parameters = {Trigger("Moved")};
+  c.states = {Still("Idle"), Pop("Moved", 0.3f, 1.3f)};
+  c.transitions = {On("Idle", "Moved", "Moved"), On("Moved", "Moved", "Moved"), After("Moved", "Idle")};
+  return c;
+}
+
+AnimatorController MakeScored() {
+  AnimatorController c;
+  c.name = "ScoreLabel";
+  c.states = {Still("Idle"), Pop("Scored", 0.25f, 1.25f)};
+  c.transitions = {After("Scored", "Idle")};
+  return c;
+}
+
+AnimatorController MakeFade() {
+  constexpr float kSeconds = 0.35f;
+  AnimatorController c;
+  c.name = "Fade";
+  c.parameters = {Trigger("FadeOut")};
+  AnimState fadeIn{"FadeIn", kSeconds, false};
+  fadeIn.tracks.push_back(Track("", P::Opacity, {K1(0, 1), K1(kSeconds, 0)}));
+  AnimState idle{"Idle", 1.0f, true};
+  idle.tracks.push_back(Track("", P::Opacity, {K1(0, 0)}));
+  AnimState fadeOut{"FadeOut", kSeconds, false};
+  fadeOut.tracks.push_back(Track("", P::Opacity, {K1(0, 0), K1(kSeconds, 1)}));
+  fadeOut.events = {{1.0f, "FadeOutComplete"}};
+  c.states = {fadeIn, idle, fadeOut};
+  c.transitions = {On("*", "FadeOut", "FadeOut"), After("FadeIn", "Idle")};
+  return c;
+}
+
+}  // namespace
+
+const AnimatorController& PlayScreenAnimation() {
+  static const AnimatorController c = MakePlayScreen();
+  return c;
+}
+const AnimatorController& CuredAnimation() {
+  static const AnimatorController c = MakeCured();
+  return c;
+}
+const AnimatorController& CounterThrobAnimation() {
+  static const AnimatorController c = MakeThrob();
+  return c;
+}
+const AnimatorController& MovedAnimation() {
+  static const AnimatorController c = MakeMoved();
+  return c;
+}
+const AnimatorController& ScoredAnimation() {
+  static const AnimatorController c = MakeScored();
+  return c;
+}
+const AnimatorController& FadeAnimation() {
+  static const AnimatorController c = MakeFade();
+  return c;
+}
+
+}  // namespace wm

@@ -1,0 +1,316 @@
+// The play screen's rules: header, target counters, moves and score, the
+// win-or-loss check, hints, the dialogs with their state machine, and the fade.
+#include <string>
+
+#include "characters/character_controller.h"
+#include "events/event_listener.h"
+#include "menus/menu_widgets.h"
+#include "menus/scene_controller.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/particle_emitter.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "rules/hinting.h"
+#include "rules/lost_dialog_controller.h"
+#include "rules/move_controller.h"
+#include "rules/objective_dialog_sickness_controller.h"
+#include "rules/patient_name_controller.h"
+#include "rules/play_controller.h"
+#include "rules/play_screen_dialogs.h"
+#include "rules/score_controller.h"
+#include "rules/sound_cue.h"
+#include "rules/target_controller.h"
+#include "rules/targets_controller.h"
+#include "rules/win_lose.h"
+#include "rules/won_dialog_controller.h"
+#include "scenes/ad_parts.h"
+#include "scenes/fade.h"
+#include "scenes/play_animations.h"
+#include "scenes/play_scene_parts.h"
+#include "scenes/scene_context.h"
+
+namespace wm {
+namespace {
+
+constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};  // dark text on the cream panels
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr int kCounters = 3;
+constexpr int kObjectiveRows = 4;  // enough for the "Hard" patients
+
+SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w = 0, float h = 0) {
+  SceneObject& o = parent.engine().CreateObject(name, &parent);
+  o.localPosition = pos;
+  if (w > 0 && h > 0) o.SetRect(w, h);
+  return o;
+}
+
+Image& MakeImage(SceneObject& parent, const std::string& name, const char* sprite, Vec3 pos, float w, float h,
+                 bool blocksPointer = false) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  auto& img = o.Add<Image>();
+  img.sprite = sprite ? SpriteNamed(sprite) : nullptr;
+  img.raycastTarget = blocksPointer;
+  return img;
+}
+
+Text& MakeText(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+               Color color = kInk, float w = 400) {
+  SceneObject& o = Obj(parent, name, pos, w, size * 1.4f);
+  auto& t = o.Add<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  return t;
+}
+
+// A pill-shaped button with a caption, or a square one with an icon only.
+Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
+                   const char* icon, Vec3 pos, float w, float h) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  auto& img = o.Add<Image>();
+  img.sprite = SpriteNamed(sprite);
+  img.preserveAspect = false;
+  auto& button = o.Add<Button>();
+  const bool iconOnly = caption.empty();
+  if (icon) {
+    const float side = h * 0.6f;
+    MakeImage(o, "Icon", icon, {iconOnly ? 0.0f : -w / 2 + h * 0.55f, 0, 0}, side, side);
+  }
+  if (!iconOnly) MakeText(o, "Label", caption, {icon ? h * 0.2f : 0.0f, 0, 0}, h * 0.38f, kWhite, w);
+  return button;
+}
+
+AudioSource& MakeSound(SceneObject& o, const char* clip, bool playOnActivate = false) {
+  auto& source = o.Add<AudioSource>();
+  source.clip = clip;
+  source.playOnActivate = playOnActivate;
+  return source;
+}
+
+// A dialog: a full-screen dimming image that keeps the pointer from the
+// board, and a panel. Returns the panel; the dialog itself is its parent.
+SceneObject& MakeDialog(SceneObject& parent, const std::string& name, float w, float h, bool startShown) {
+  SceneObject& dialog = Obj(parent, name, {}, 720, 1280);
+  dialog.Add<FadeGroup>().alpha = 0;  // the state that shows it fades it in
+  Image& dim = MakeImage(dialog, "Dim", "fade", {}, 720, 1280, /*blocksPointer=*/true);
+  dim.color = kDim;
+  dim.preserveAspect = false;
+  Image& panel = MakeImage(dialog, "Panel", "panel", {}, w, h, /*blocksPointer=*/true);
+  panel.preserveAspect = false;
+  dialog.SetActive(startShown);
+  return panel.object();
+}
+
+// --- header -----------------------------------------------------------------
+
+void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
+  SceneObject& hud = *s.hud;
+  Image& bar = MakeImage(hud, "HeaderBar", "header_bar", {0, 560, 0}, 720, 160);
+  bar.preserveAspect = false;
+  s.figureAnchor = &Obj(hud, "FigureAnchor", {-265, 505, 0});
+  s.backgroundFigureAnchor = &Obj(*s.background, "BackgroundFigureAnchor", {-290, -585, 0});
+
+  auto& names = rules.Add<PatientNameController>();
+  names.patientName = &MakeText(hud, "PatientName", "Patient", {10, 598, 0}, 40, kWhite, 360);
+  names.difficulty = &MakeText(hud, "Difficulty", "", {10, 548, 0}, 30, kWhite, 360);
+
+  MakeText(hud, "MovesCaption", "Moves", {-90, 440, 0}, 28, kInk, 140);
+  Text& moves = MakeText(hud, "Moves", "0", {10, 440, 0}, 40, kInk, 100);
+  moves.object().Add<Animator>(&MovedAnimation());
+  MakeText(hud, "ScoreCaption", "Score", {140, 440, 0}, 28, kInk, 140);
+  Text& score = MakeText(hud, "Score", "0", {250, 440, 0}, 40, kInk, 140);
+  score.object().Add<Animator>(&ScoredAnimation());
+
+  Button& options = MakeButton(hud, "OptionsButton", "button_blue", "", "icon_pause", {300, 585, 0}, 84, 84);
+  options.onClick.Add(play, "Options");
+
+  s.moves = &rules.Add<MoveController>();
+  s.moves->text = &moves;
+  s.score = &rules.Add<ScoreController>();
+  s.score->score = &score;
+}
+
+// --- target counters --------------------------------------------------------
+
+void BuildTargets(PlayScene& s) {
+  const SceneContext& ctx = GetSceneContext();
+  SceneObject& row = Obj(*s.hud, "Targets", {0, 330, 0}, 720, 140);
+  row.Add<FadeGroup>();
+  for (int i = 0; i < kCounters; ++i) {
+    // Left to right: the tiles offer themselves to the counters in this order.
+    SceneObject& counter = Obj(row, "Target" + std::to_string(i), {-225.0f + 225.0f * i, 0, 0}, 200, 130);
+    MakeImage(counter, "Slot", "target_slot", {-40, 0, 0}, 124, 124);
+    auto& target = counter.Add<TargetController>();
+    target.scoreMatchMade = ctx.channels ? &ctx.channels->scoreMatchMade : nullptr;
+    target.targetImage = &MakeImage(counter, "TargetImage", nullptr, {-40, 4, 0}, 84, 84);
+    target.targetText = &MakeText(counter, "Count", "x12", {55, 0, 0}, 40, kInk, 110);
+    target.ps = &counter.Add<ParticleEmitter>();
+    target.ps->startColor = {1, 0.85f, 0.2f, 1};
+    counter.Add<SoundCue>().source = &MakeSound(counter, "score");
+    counter.Add<Animator>(&CounterThrobAnimation());
+  }
+  s.targets = &row.Add<TargetsController>();
+  row.Add<SoundCue>().source = &MakeSound(row, "cure");
+  row.Add<Animator>(&CuredAnimation());
+}
+
+// --- dialogs ----------------------------------------------------------------
+
+void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
+  SceneObject& panel = MakeDialog(screen, "ObjectiveDialog", 600, 800, /*startShown=*/true);
+  MakeText(panel, "Title", "Treatment plan", {0, 320, 0}, 46, kInk, 520);
+  MakeText(panel, "Subtitle", "Match the pills each sickness needs", {0, 260, 0}, 24, kInk, 520);
+  // Rows from the bottom up: the lowest row is the first sickness to cure.
+  for (int k = 0; k < kObjectiveRows; ++k) {
+    SceneObject& row = Obj(panel, "Sickness" + std::to_string(k), {0, -170.0f + 100.0f * k, 0}, 540, 90);
+    auto& rowController = row.Add<ObjectiveDialogSicknessController>();
+    rowController.sicknessName = &MakeText(row, "Name", "", {-120, 0, 0}, 30, kInk, 280);
+    rowController.pill1 = &MakeImage(row, "Pill1", nullptr, {70, 0, 0}, 72, 72);
+    rowController.pill2 = &MakeImage(row, "Pill2", nullptr, {150, 0, 0}, 72, 72);
+    rowController.pill3 = &MakeImage(row, "Pill3", nullptr, {230, 0, 0}, 72, 72);
+  }
+  MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -300, 0}, 300, 96).onClick.Add(play, "Play");
+}
+
+SceneObject& BuildOptionsDialog(SceneObject& screen, PlayController& play) {
+  SceneObject& panel = MakeDialog(screen, "OptionsDialog", 540, 720, /*startShown=*/false);
+  MakeText(panel, "Title", "Paused", {0, 270, 0}, 48, kInk, 480);
+  MakeButton(panel, "ResumeButton", "button_green", "Resume", "icon_play", {0, 140, 0}, 320, 96).onClick.Add(play, "Play");
+  MakeButton(panel, "RestartButton", "button_blue", "Restart", "icon_restart", {0, 20, 0}, 320, 96)
+      .onClick.Add(play, "Restart");
+  SceneObject& audioSlot = Obj(panel, "AudioToggleSlot", {0, -230, 0}, 120, 120);
+  BuildAudioButton(audioSlot);
+  return panel;  // the menu button is added once the fade exists
+}
+
+SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
+  SceneObject& panel = MakeDialog(screen, "WonDialog", 600, 800, /*startShown=*/false);
+  SceneObject& dialog = *panel.parent();
+  MakeSound(dialog, "win", /*playOnActivate=*/true);
+  MakeText(panel, "Title", "Cured!", {0, 320, 0}, 54, kInk, 520);
+
+  auto& won = dialog.Add<WonDialogController>();
+  won.cross = SpriteNamed("cross");
+  SceneObject& stars = Obj(panel, "Stars", {0, 190, 0});
+  const Vec3 starPos[3] = {{-140, -10, 0}, {0, 15, 0}, {140, -10, 0}};
+  const float starSize[3] = {110, 140, 110};
+  Image* starImages[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    MakeImage(stars, "StarSlot" + n, "star_empty", starPos[i], starSize[i], starSize[i]);
+    starImages[i] = &MakeImage(stars, "Star" + n, "star_full", starPos[i], starSize[i], starSize[i]);
+  }
+  won.star1 = starImages[0];
+  won.star2 = starImages[1];
+  won.star3 = starImages[2];
+
+  const char* conditions[3] = {"Patient cured", "At least 3 moves left", "Scored at least"};
+  Image* checks[3];
+  Text* texts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const float y = 40.0f - 80.0f * i;
+    checks[i] = &MakeImage(panel, "Check" + n, "check", {-215, y, 0}, 56, 56);
+    texts[i] = &MakeText(panel, "Condition" + n, conditions[i], {35, y, 0}, 30, kInk, 400);
+  }
+  won.check1 = checks[0];
+  won.check2 = checks[1];
+  won.check3 = checks[2];
+  won.text1 = texts[0];
+  won.text2 = texts[1];
+  won.text3 = texts[2];
+  play.wonDialog = &won;
+
+  MakeButton(panel, "NextButton", "button_green", "Next", "icon_next", {125, -300, 0}, 230, 96)
+      .onClick.Add(play, "NextPatient");
+  return panel;
+}
+
+SceneObject& BuildLostDialog(PlayScene& s, SceneObject& screen, PlayController& play) {
+  SceneObject& panel = MakeDialog(screen, "LostDialog", 600, 800, /*startShown=*/false);
+  SceneObject& dialog = *panel.parent();
+  MakeSound(dialog, "loss", /*playOnActivate=*/true);
+  dialog.Add<LostDialogController>().playController = &play;
+  MakeText(panel, "Title", "Out of moves", {0, 320, 0}, 50, kInk, 520);
+  MakeText(panel, "Message", "The patient still needs you.", {0, 250, 0}, 28, kInk, 520);
+  MakeButton(panel, "RestartButton", "button_green", "Restart", "icon_restart", {125, -300, 0}, 230, 96)
+      .onClick.Add(play, "Restart");
+  s.rewardVideo = &BuildRewardVideo(panel, s.moves);
+  return panel;
+}
+
+void AddMenuButton(SceneObject& panel, Vec3 pos, float w, SceneController& scenes) {
+  MakeButton(panel, "MenuButton", "button_blue", "Menu", "icon_home", pos, w, 96).onClick.Add(scenes, "GoMainScene");
+}
+
+}  // namespace
+
+void BuildPlayRules(PlayScene& s) {
+  // Counters and header are drawn over the board, so tiles flying up to a
+  // counter stay visible all the way, and new tiles emerge from behind the band.
+  s.hud->SetSiblingIndex(s.boardArea->siblingIndex());
+
+  // The play screen object carries the screen's state machine; its dialogs
+  // are its children, drawn over the board and under the fade.
+  SceneObject& screen = Obj(*s.overlayLayer, "PlayScreen", {}, 720, 1280);
+  auto& play = screen.Add<PlayController>();
+  s.playController = &play;
+
+  SceneObject& rules = Obj(*s.hud, "Rules", {});
+  BuildHeader(s, rules, play);
+  BuildTargets(s);
+
+  s.winLose = &rules.Add<WinLose>();
+  s.winLose->playController = &play;
+  s.winLose->targets = s.targets;
+  s.moves->winLose = s.winLose;
+  s.targets->winLose = s.winLose;
+
+  // On from the start: a stuck player gets a hint before the first move too.
+  s.hinting = &s.boardArea->Add<Hinting>();
+
+  BuildObjectiveDialog(screen, play);
+  SceneObject& options = BuildOptionsDialog(screen, play);
+  SceneObject& won = BuildWonDialog(screen, play);
+  SceneObject& lost = BuildLostDialog(s, screen, play);
+
+  auto& dialogs = screen.Add<PlayScreenDialogs>();
+  dialogs.objectiveDialog = screen.FindChild("ObjectiveDialog");
+  dialogs.optionsDialog = options.parent();
+  dialogs.wonDialog = won.parent();
+  dialogs.lostDialog = lost.parent();
+  dialogs.starSound = &MakeSound(screen, "star");
+  screen.Add<Animator>(&PlayScreenAnimation());
+
+  // The fade last, so it is drawn over everything.
+  s.sceneController = &BuildFade(*s.overlayLayer);
+  AddMenuButton(options, {0, -100, 0}, 320, *s.sceneController);
+  AddMenuButton(won, {-125, -300, 0}, 230, *s.sceneController);
+  AddMenuButton(lost, {-125, -300, 0}, 230, *s.sceneController);
+}
+
+void ConnectPlayScene(PlayScene& s) {
+  const SceneContext& ctx = GetSceneContext();
+  if (s.patientFigure) s.targets->characters = {s.patientFigure};
+  s.playController->backgroundCharacter = s.backgroundFigure;
+
+  Engine& engine = s.canvas->engine();
+  SceneObject& listeners = engine.CreateObject("RulesListeners", s.hud);
+  auto listen = [&](const char* name, GameEvent* channel) -> SceneObjectEvent& {
+    auto& l = engine.CreateObject(name, &listeners).Add<EventListener>();
+    l.gameEvent = channel;
+    return l.actions;
+  };
+  Channels* ch = ctx.channels;
+  listen("moveMade", ch ? &ch->moveMade : nullptr).Add(*s.moves, "MoveMade").Add(*s.hinting, "MoveMade");
+  listen("scoreMatchMade", ch ? &ch->scoreMatchMade : nullptr)
+      .Add(*s.score, "MatchScored")
+      .Add(*s.targets, "CheckWhetherCured");
+  listen("nonScoreMatchMade", ch ? &ch->nonScoreMatchMade : nullptr).Add(*s.score, "NonMatchScored");
+}
+
+}  // namespace wm
