@@ -285,7 +285,8 @@ void Loader::LoadColours(const File& f) {
     std::vector<float> v = Numbers(n, "colour", {3, 4}, "three or four numbers: red, green, blue[, alpha]");
     for (size_t i = 0; i < v.size(); ++i)
       if (!(v[i] >= 0.0f && v[i] <= 1.0f))
-        Fail(f.path, n.At("colour") + "[" + std::to_string(i) + "]", "value " + json(v[i]).dump() + " is outside 0..1");
+        Fail(f.path, n.At("colour") + "[" + std::to_string(i) + "]",
+             "value " + n.j.at("colour").at(i).dump() + " is outside 0..1");
     Colour& col = c_->colours.emplace_back();
     col.name = name;
     col.colour = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
@@ -387,27 +388,28 @@ void Loader::LoadSicknesses(const File& f) {
 void Loader::CheckBoardRoom(const Node& n, size_t count) {
   if (count < 2) return;  // no marks at all
   const int cols = limits_.boardCols, rows = limits_.boardRows;
-  const std::string board = "a " + std::to_string(cols) + " x " + std::to_string(rows) + " board (columns x rows)";
+  const std::string need = Plural(count, "sickness", "sicknesses") + " need ";
+  const std::string size = Plural(static_cast<size_t>(std::max(0, cols)), "column", "columns") + " and " +
+                           Plural(static_cast<size_t>(std::max(0, rows)), "row", "rows");
+  const std::string board = "a board of " + size;
   if (cols < 3 || rows < 5)
     Fail(n.file, n.At("sicknesses"),
-         Plural(count, "sickness", "sicknesses") + " need frozen and bomb cells, which need at least 3 columns and 5 rows; the board is " +
-             board.substr(2));
+         need + "frozen and bomb cells, which need at least 3 columns and 5 rows, but the board has " + size);
   // Frozen cells: any column, rows 3 .. rows-2. Bomb cells: columns 1 .. cols-2,
   // rows 2 .. rows-3, and not frozen; frozen cells can take at most the
   // shared rows 3 .. rows-3 of those columns away from the bombs.
   const int frozenRoom = cols * (rows - 4);
   const int bombRoom = (cols - 2) * (rows - 4);
   const int shared = (cols - 2) * std::max(0, rows - 5);
-  const int n2 = static_cast<int>(count);
-  if (n2 > frozenRoom)
+  const int marks = static_cast<int>(count);
+  if (marks > frozenRoom)
     Fail(n.file, n.At("sicknesses"),
-         Plural(count, "sickness", "sicknesses") + " need " + std::to_string(n2) + " frozen cells, but " + board +
-             " has room for " + std::to_string(frozenRoom));
-  const int bombsFree = bombRoom - std::min(n2, shared);
-  if (n2 - 1 > bombsFree)
+         need + std::to_string(marks) + " frozen cells, but " + board + " has room for " + std::to_string(frozenRoom));
+  const int bombsFree = bombRoom - std::min(marks, shared);
+  if (marks - 1 > bombsFree)
     Fail(n.file, n.At("sicknesses"),
-         Plural(count, "sickness", "sicknesses") + " need " + std::to_string(n2 - 1) + " bomb cells, but " + board +
-             " keeps only " + std::to_string(bombsFree) + " bomb cells that the frozen cells cannot take");
+         need + std::to_string(marks - 1) + " bomb cells, but " + board + " keeps only " + std::to_string(bombsFree) +
+             " bomb cells that frozen cells cannot take");
 }
 
 void Loader::LoadPatients(const File& f) {
@@ -522,51 +524,80 @@ void Loader::LoadGame(const File& f) {
 /// a neighbour that is already filled. Every first tile comes from the same
 /// draw set, allTiles together with the current sickness's tiles, so the fill
 /// can hang exactly when some up to four kinds of that set, placed around a
-/// cell, match every kind of it. Matching is sharing a colour name, so a
-/// kind is blocked when one of its colours is among the neighbours' colours;
-/// more neighbours block more, so it is enough to try every set of
-/// min(4, count) different kinds (kinds with equal colour sets count once).
+/// cell, match every kind of it. Matching is sharing a colour name, so a kind
+/// is blocked when one of its colours is among the neighbours' colours.
+/// Kinds are reduced to their colour sets: as neighbours only the sets that
+/// no other set contains matter (a larger set blocks more), as kinds to draw
+/// only those that contain no other set (if the smaller is blocked, so is the
+/// larger). More neighbours block more, so trying every set of up to four
+/// different neighbour sets covers every choice, repeats included.
 void Loader::CheckFirstFill(const File& sicknessFile) {
-  using ColourSet = std::vector<std::string>;  // sorted names
-  auto coloursOf = [](const Tile* t) {
-    ColourSet s;
-    for (const Colour* c : t->colours) s.push_back(c->name);
-    std::sort(s.begin(), s.end());
-    s.erase(std::unique(s.begin(), s.end()), s.end());
-    return s;
-  };
+  using Bits = std::vector<uint64_t>;  // a set of colours, by index
   size_t index = 0;
   for (const Sickness& s : c_->sicknesses) {
     const std::string& label = sicknessLabels_[index++];
-    std::map<ColourSet, const Tile*> kinds;  // one representative kind per colour set
-    for (const Tile* t : c_->allTiles) kinds.emplace(coloursOf(t), t);
-    for (const Tile* t : s.tiles) kinds.emplace(coloursOf(t), t);
-    std::vector<std::pair<ColourSet, const Tile*>> list(kinds.begin(), kinds.end());
-    const size_t m = list.size();
-    const size_t pick = std::min<size_t>(4, m);
-    // Walk every combination of `pick` indices in increasing order.
-    std::vector<size_t> idx(pick);
-    for (size_t i = 0; i < pick; ++i) idx[i] = i;
-    while (true) {
-      std::set<std::string> around;
-      for (size_t i : idx) around.insert(list[i].first.begin(), list[i].first.end());
-      const bool allBlocked = std::all_of(list.begin(), list.end(), [&](const auto& k) {
-        return std::any_of(k.first.begin(), k.first.end(), [&](const std::string& c) { return around.count(c) != 0; });
-      });
-      if (allBlocked) {
-        std::string names;
-        for (size_t i = 0; i < pick; ++i)
-          names += (i == 0 ? "" : i + 1 == pick ? " and " : ", ") + Quoted(list[idx[i]].second->name);
-        Fail(sicknessFile.path, label + ".tiles",
-             "the first fill could never end: with " + names +
-                 " around a cell, every kind it can draw (allTiles and this sickness's tiles) matches one of them");
+    std::vector<const Tile*> draw(c_->allTiles);
+    draw.insert(draw.end(), s.tiles.begin(), s.tiles.end());
+    std::map<std::string, size_t> colourIndex;  // sorted by name, for a stable order
+    for (const Tile* t : draw)
+      for (const Colour* c : t->colours) colourIndex.emplace(c->name, 0);
+    size_t next = 0;
+    for (auto& [name, i] : colourIndex) i = next++;
+    const size_t words = (next + 63) / 64;
+    std::map<Bits, const Tile*> kinds;  // one kind per colour set, the first drawn
+    for (const Tile* t : draw) {
+      Bits b(words, 0);
+      for (const Colour* c : t->colours) {
+        const size_t i = colourIndex.at(c->name);
+        b[i / 64] |= uint64_t{1} << (i % 64);
       }
-      // Next combination.
-      size_t i = pick;
-      while (i > 0 && idx[i - 1] == m - pick + (i - 1)) --i;
-      if (i == 0) break;
-      ++idx[i - 1];
-      for (size_t k = i; k < pick; ++k) idx[k] = idx[k - 1] + 1;
+      kinds.emplace(std::move(b), t);
+    }
+    auto subset = [&](const Bits& a, const Bits& b) {  // a within b
+      for (size_t w = 0; w < words; ++w)
+        if (a[w] & ~b[w]) return false;
+      return true;
+    };
+    std::vector<std::pair<Bits, const Tile*>> neighbours;
+    std::vector<Bits> targets;
+    for (const auto& [bits, tile] : kinds) {
+      bool inOther = false, holdsOther = false;
+      for (const auto& other : kinds) {
+        if (other.first == bits) continue;
+        inOther = inOther || subset(bits, other.first);
+        holdsOther = holdsOther || subset(other.first, bits);
+      }
+      if (!inOther) neighbours.emplace_back(bits, tile);
+      if (!holdsOther) targets.push_back(bits);
+    }
+    const size_t m = neighbours.size();
+    // Sizes from 1 up, so the message names the fewest neighbours that do it.
+    for (size_t pick = 1; pick <= std::min<size_t>(4, m); ++pick) {
+      std::vector<size_t> idx(pick);  // every combination of `pick` indices, in increasing order
+      for (size_t i = 0; i < pick; ++i) idx[i] = i;
+      while (true) {
+        Bits around(words, 0);
+        for (size_t i : idx)
+          for (size_t w = 0; w < words; ++w) around[w] |= neighbours[i].first[w];
+        const bool allBlocked = std::all_of(targets.begin(), targets.end(), [&](const Bits& t) {
+          for (size_t w = 0; w < words; ++w)
+            if (t[w] & around[w]) return true;
+          return false;
+        });
+        if (allBlocked) {
+          std::string names;
+          for (size_t i = 0; i < pick; ++i)
+            names += (i == 0 ? "" : i + 1 == pick ? " and " : ", ") + Quoted(neighbours[idx[i]].second->name);
+          Fail(sicknessFile.path, label + ".tiles",
+               "the first fill could hang: with " + names +
+                   " around a cell, every kind it can draw (allTiles and this sickness's tiles) matches a neighbour");
+        }
+        size_t i = pick;
+        while (i > 0 && idx[i - 1] == m - pick + (i - 1)) --i;
+        if (i == 0) break;
+        ++idx[i - 1];
+        for (size_t k = i; k < pick; ++k) idx[k] = idx[k - 1] + 1;
+      }
     }
   }
 }

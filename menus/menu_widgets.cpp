@@ -1,5 +1,6 @@
 #include "menus/menu_widgets.h"
 
+#include "menus/atlas_loader.h"
 #include "menus/audio_button.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -30,6 +31,12 @@ AudioButton& BuildAudioButton(SceneObject& parent, Vec3 position) {
   audio.offDown = audio.offUp;
   button.onClick.Add(audio, "AudioButtonPressed");
   return audio;
+}
+
+AtlasLoader& EnsureAtlasLoader(Engine& engine) {
+  if (AtlasLoader* loader = engine.Find<AtlasLoader>()) return *loader;
+  SceneObject& o = engine.CreateObject("AtlasLoader", &engine.persistentRoot());
+  return o.Add<AtlasLoader>();
 }
 
 }  // namespace wm

@@ -4,7 +4,9 @@
 
 namespace wm {
 
+class AtlasLoader;
 class AudioButton;
+class Engine;
 class SceneObject;
 
 /// The sound on/off button: a round backdrop "AudioButtonRound" (120 x 120,
@@ -13,5 +15,10 @@ class SceneObject;
 /// AudioButton with its sprites. To move it later, move the backdrop
 /// (`button.object().parent()`).
 AudioButton& BuildAudioButton(SceneObject& parent, Vec3 position = {});
+
+/// The run's AtlasLoader: made on first call as a survivor of scene loads
+/// ("AtlasLoader" under the persistent root), so atlas requests are answered
+/// in every scene; later calls return the same one.
+AtlasLoader& EnsureAtlasLoader(Engine& engine);
 
 }  // namespace wm

@@ -8,8 +8,11 @@
 //
 // Results reach the caller on a later frame, from Update.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads_service.h"
 
@@ -17,6 +20,7 @@ namespace wm {
 
 class Engine;
 class SceneObject;
+class Text;
 
 class SimulatedAds final : public AdsService {
  public:
@@ -59,6 +63,7 @@ class SimulatedAds final : public AdsService {
 
  private:
   void Close(ShowResult result);
+  void Queue(std::function<void(ShowResult)> callback, ShowResult result);
   void BuildAdOverlay();
   void RemoveAdOverlay();
   void RefreshOverlay();
@@ -77,16 +82,24 @@ class SimulatedAds final : public AdsService {
   float elapsed_ = 0;
   std::function<void(ShowResult)> onResult_;
   int shows_ = 0;
-  // Results wait for the next Update so callers never hear back inside Show.
-  bool hasPending_ = false;
-  ShowResult pendingResult_ = ShowResult::Failed;
-  std::function<void(ShowResult)> pendingCallback_;
+  // Results wait for an Update in a later engine frame, so callers never
+  // hear back inside Show or in the frame they asked.
+  struct PendingResult {
+    std::function<void(ShowResult)> callback;
+    ShowResult result;
+    uint64_t frame;  // engine frame in which the ad closed
+  };
+  std::vector<PendingResult> pending_;
 
   bool bannerShown_ = false;
   std::string bannerPlacement_;
   SceneObject* overlay_ = nullptr;
   SceneObject* banner_ = nullptr;
-  class Text* countdownText_ = nullptr;
+  Text* countdownText_ = nullptr;
+  Text* closeLabel_ = nullptr;
+  // The overlay's close button reaches the service through this; cleared
+  // when the service goes, so a stray button press finds nobody.
+  std::shared_ptr<SimulatedAds*> self_;
 };
 
 }  // namespace wm

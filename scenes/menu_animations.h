@@ -9,8 +9,9 @@
 // the state's events call MenuPanels' operations that activate the panel it
 // shows (so the lists rebuild) and deactivate the others once they are gone.
 //
-// Reward video controller: "Idle" plus one state per trigger "MovesAwarded",
-// "VideoSkipped", "VideoFailed", "Default".
+// Reward video controller: "Idle" (default, and reached by "Default"), and
+// "MovesAwarded", "VideoSkipped", "VideoFailed" by the triggers of those names;
+// each pops in its message child ("AwardedLabel", "SkippedLabel", "FailedLabel").
 namespace wm {
 
 struct AnimatorController;

@@ -15,6 +15,14 @@ AnimTrack Track(std::string path, P property, std::vector<AnimKey> keys) {
 AnimKey K1(float t, float v) { return {t, {v, 0, 0, 0}}; }
 AnimKey KS(float t, float s) { return {t, {s, s, 1, 0}}; }
 
+AnimState State(std::string name, float seconds, bool loop = false) {
+  AnimState s;
+  s.name = std::move(name);
+  s.length = seconds;
+  s.loop = loop;
+  return s;
+}
+
 AnimParameter Trigger(std::string name) { return {std::move(name), AnimParameter::Kind::Trigger}; }
 AnimTransition On(std::string from, std::string to, std::string trigger) {
   return {std::move(from), std::move(to), {{AnimCondition::Kind::Trigger, std::move(trigger)}}};
@@ -42,13 +50,13 @@ void DialogsOut(AnimState& s, float seconds) {
 
 // A short pop of the object's own scale.
 AnimState Pop(std::string name, float seconds, float peak) {
-  AnimState s{std::move(name), seconds, false};
+  AnimState s = State(std::move(name), seconds, false);
   s.tracks.push_back(Track("", P::Scale, {KS(0, 1), KS(seconds * 0.4f, peak), KS(seconds, 1)}));
   return s;
 }
 
 AnimState Still(std::string name) {
-  AnimState s{std::move(name), 0.25f, false};
+  AnimState s = State(std::move(name), 0.25f, false);
   s.tracks.push_back(Track("", P::Scale, {KS(0, 1)}));
   return s;
 }
@@ -58,24 +66,24 @@ AnimatorController MakePlayScreen() {
   c.name = "PlayScreen";
   c.parameters = {Trigger("Play"), Trigger("Options"), Trigger("Won"), Trigger("Loss")};
 
-  AnimState objective{"Objective", 0.4f, false};
+  AnimState objective = State("Objective", 0.4f, false);
   objective.events = {{0, "ShowObjectiveDialog"}, {0, "BackgroundCharacterStationary"}};
   DialogIn(objective, "ObjectiveDialog", 0.35f);
 
-  AnimState playing{"Playing", 0.3f, false};
+  AnimState playing = State("Playing", 0.3f, false);
   playing.events = {{0, "BackgroundCharacterWalking"}, {1, "HideDialogs"}};
   DialogsOut(playing, 0.3f);
 
-  AnimState options{"Options", 0.3f, false};
+  AnimState options = State("Options", 0.3f, false);
   options.events = {{0, "ShowOptionsDialog"}, {0, "BackgroundCharacterStationary"}};
   DialogIn(options, "OptionsDialog", 0.3f);
 
-  AnimState won{"Won", 1.0f, false};
+  AnimState won = State("Won", 1.0f, false);
   won.events = {{0, "ShowWonDialog"}, {0, "BackgroundCharacterStationary"}, {0.6f, "PlayStarSound"}};
   DialogIn(won, "WonDialog", 0.35f);
   won.tracks.push_back(Track("WonDialog/Panel/Stars", P::Scale, {KS(0, 0), KS(0.45f, 0), KS(0.75f, 1.2f), KS(1.0f, 1)}));
 
-  AnimState lost{"Lost", 0.4f, false};
+  AnimState lost = State("Lost", 0.4f, false);
   lost.events = {{0, "ShowLostDialog"}, {0, "BackgroundCharacterStationary"}};
   DialogIn(lost, "LostDialog", 0.35f);
 
@@ -99,7 +107,7 @@ AnimatorController MakeCured() {
   c.parameters = {Trigger("Cured")};
   AnimState counting = Still("Counting");
   counting.tracks.push_back(Track("", P::Opacity, {K1(0, 1)}));
-  AnimState cured{"Cured", 1.0f, false};
+  AnimState cured = State("Cured", 1.0f, false);
   // The row fades away and back; the counters switch to the next sickness
   // while it cannot be seen.
   cured.tracks.push_back(Track("", P::Opacity, {K1(0, 1), K1(0.45f, 0), K1(0.55f, 0), K1(1.0f, 1)}));
@@ -144,11 +152,11 @@ AnimatorController MakeFade() {
   AnimatorController c;
   c.name = "Fade";
   c.parameters = {Trigger("FadeOut")};
-  AnimState fadeIn{"FadeIn", kSeconds, false};
+  AnimState fadeIn = State("FadeIn", kSeconds, false);
   fadeIn.tracks.push_back(Track("", P::Opacity, {K1(0, 1), K1(kSeconds, 0)}));
-  AnimState idle{"Idle", 1.0f, true};
+  AnimState idle = State("Idle", 1.0f, true);
   idle.tracks.push_back(Track("", P::Opacity, {K1(0, 0)}));
-  AnimState fadeOut{"FadeOut", kSeconds, false};
+  AnimState fadeOut = State("FadeOut", kSeconds, false);
   fadeOut.tracks.push_back(Track("", P::Opacity, {K1(0, 0), K1(kSeconds, 1)}));
   fadeOut.events = {{1.0f, "FadeOutComplete"}};
   c.states = {fadeIn, idle, fadeOut};

@@ -111,8 +111,9 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   SceneObject& hud = *s.hud;
   Image& bar = MakeImage(hud, "HeaderBar", "header_bar", {0, 560, 0}, 720, 160);
   bar.preserveAspect = false;
-  s.figureAnchor = &Obj(hud, "FigureAnchor", {-265, 505, 0});
-  s.backgroundFigureAnchor = &Obj(*s.background, "BackgroundFigureAnchor", {-290, -585, 0});
+  // The patient stands at the left of the header; the background figure's
+  // place is left to the figures' builder.
+  s.figureAnchor = &Obj(hud, "FigureAnchor", {-255, 515, 0});
 
   auto& names = rules.Add<PatientNameController>();
   names.patientName = &MakeText(hud, "PatientName", "Patient", {10, 598, 0}, 40, kWhite, 360);
@@ -237,6 +238,7 @@ SceneObject& BuildLostDialog(PlayScene& s, SceneObject& screen, PlayController& 
   dialog.Add<LostDialogController>().playController = &play;
   MakeText(panel, "Title", "Out of moves", {0, 320, 0}, 50, kInk, 520);
   MakeText(panel, "Message", "The patient still needs you.", {0, 250, 0}, 28, kInk, 520);
+  // The button row: the rewarded video on the left, restart on the right.
   MakeButton(panel, "RestartButton", "button_green", "Restart", "icon_restart", {125, -300, 0}, 230, 96)
       .onClick.Add(play, "Restart");
   s.rewardVideo = &BuildRewardVideo(panel, s.moves);
@@ -290,7 +292,7 @@ void BuildPlayRules(PlayScene& s) {
   s.sceneController = &BuildFade(*s.overlayLayer);
   AddMenuButton(options, {0, -100, 0}, 320, *s.sceneController);
   AddMenuButton(won, {-125, -300, 0}, 230, *s.sceneController);
-  AddMenuButton(lost, {-125, -300, 0}, 230, *s.sceneController);
+  AddMenuButton(lost, {0, 60, 0}, 320, *s.sceneController);
 }
 
 void ConnectPlayScene(PlayScene& s) {

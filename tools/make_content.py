@@ -172,7 +172,7 @@ TEMPLATE_FIELDS = ["behindLegsPrefab", "frontLegsPrefab", "behindBodyPrefab", "f
 #   tier 1: three single kinds
 #   tier 2: three single kinds wanted, a fourth diluting the draws
 #   tier 3: one two-colour kind among the wanted, four entries
-#   tier 4: two two-colour kinds (sharing a colour) among the wanted, five entries
+#   tier 4: two two-colour kinds (sharing a colour) among the wanted, four entries
 TIERS = [1, 2, 3, 4]
 
 FACES = ["face_1", "face_2", "face_3"]
@@ -214,9 +214,9 @@ HOSPITALS_FULL = [
     ("st_mercy", "St. Mercy", "A friendly town hospital: coughs, spots and scraped knees.",
      40, (1, 4), (1, 3)),
     ("riverside_general", "Riverside General", "The busy city hospital by the river.",
-     40, (2, 5), (2, 4)),
+     40, (2, 5), (1, 4)),
     ("hilltop_clinic", "Hilltop Clinic", "Hard cases from the mountain villages.",
-     30, (3, 5), (3, 4)),
+     30, (2, 5), (2, 4)),
 ]
 HOSPITALS_STARTER = [
     ("st_mercy", "St. Mercy", "A friendly town hospital: coughs, spots and scraped knees.",
@@ -270,7 +270,7 @@ def sickness_tiles(rng, tier):
     # none would, with two single kinds, cover all six colours.
     i = rng.randrange(len(TWO_COLOUR_KINDS))
     pair = [TWO_COLOUR_KINDS[i][0], TWO_COLOUR_KINDS[(i + 1) % len(TWO_COLOUR_KINDS)][0]]
-    rest = rng.sample(singles, 3)
+    rest = rng.sample(singles, 2)
     wanted = pair + rest[:1]
     rng.shuffle(wanted)
     return wanted + rest[1:]

@@ -9,15 +9,11 @@
 #include "app/lib/options.h"
 #include "app/lib/session.h"
 #include "app/lib/windowed.h"
+#include "platform/sdl/asset_paths.h"
 #include "content/content.h"
 
 namespace wm {
 namespace {
-
-std::string AssetsDir() {
-  if (const char* env = std::getenv("WARDMATCH_ASSETS"); env && *env) return env;
-  return FindInstalledAssets();
-}
 
 int RunHeadless(Session& session, const Options& o) {
   long frame = 0;
@@ -51,9 +47,10 @@ int RunApp(int argc, char** argv) {
   }
   if (options.prefsPath.empty() && !options.headless) options.prefsPath = DefaultPrefsPath();
 
+  const std::string assetsDir = FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch");
   std::unique_ptr<Session> session;
   try {
-    session = std::make_unique<Session>(options, AssetsDir());
+    session = std::make_unique<Session>(options, assetsDir);
   } catch (const ContentError& e) {
     std::cerr << "wardmatch: damaged content, cannot start: " << e.what() << "\n";
     return 1;
@@ -64,7 +61,7 @@ int RunApp(int argc, char** argv) {
 
   int rc = 0;
   if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, options);
-  else rc = RunWindowed(*session, options);
+  else rc = RunWindowed(*session, options, assetsDir);
 
   if (options.dumpBoard) std::cout << session->DumpBoardJson() << "\n";
   if (options.report) std::cout << session->ReportJson() << "\n";

@@ -9,10 +9,8 @@ struct Options;
 
 /// Runs the session in a window (or, with --headless --screenshot, on an
 /// offscreen software target) until quit, --frames or the built-in player ends it.
-int RunWindowed(Session& session, const Options& options);
-/// Where progress is kept by default (the platform's user data folder).
-std::string DefaultPrefsPath();
-/// The installed assets folder, found relative to the executable.
-std::string FindInstalledAssets();
+int RunWindowed(Session& session, const Options& options, const std::string& assetsDir);
+/// The assets folder, found relative to the executable (or $WARDMATCH_ASSETS).
+std::string FindInstalledAssets(const char* argv0);
 
 }  // namespace wm

@@ -1,0 +1,77 @@
+#include "platform/sdl/asset_paths.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace wm {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+bool IsComplete(const fs::path& p) { return IsDir(p / "content") && IsDir(p / "art") && IsDir(p / "sounds"); }
+bool IsPartial(const fs::path& p) { return IsDir(p / "art") || IsDir(p / "sounds"); }
+
+std::string Clean(const fs::path& p) {
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+/// The executable's folder: SDL knows it from the system; argv[0] is the
+/// fallback where SDL cannot tell.
+fs::path ExecutableDir(const char* argv0) {
+  if (char* base = SDL_GetBasePath()) {
+    fs::path p(base);
+    SDL_free(base);
+    return p;
+  }
+  if (argv0 && *argv0) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(argv0), ec);
+    if (!ec) return p.parent_path();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindAssetsDir(const char* argv0) {
+  // An explicit override is trusted as long as it is a folder at all: the
+  // person who set it knows better than our guesses.
+  if (const char* env = std::getenv("WARDMATCH_ASSETS"); env && *env && IsDir(env)) return Clean(env);
+
+  std::vector<fs::path> candidates;
+  const fs::path exe = ExecutableDir(argv0);
+  if (!exe.empty()) {
+    candidates.push_back(exe / ".." / "share" / "wardmatch");
+    candidates.push_back(exe / "assets");
+  }
+#ifdef WM_SOURCE_ASSETS
+  candidates.emplace_back(WM_SOURCE_ASSETS);
+#endif
+  for (const auto& c : candidates)
+    if (IsComplete(c)) return Clean(c);
+  for (const auto& c : candidates)
+    if (IsPartial(c)) return Clean(c);
+  return {};
+}
+
+std::string DefaultPrefsPath() {
+  if (char* pref = SDL_GetPrefPath("WardMatch", "wardmatch")) {
+    std::string path = std::string(pref) + "progress.db";
+    SDL_free(pref);
+    return path;
+  }
+  return "progress.db";
+}
+
+}  // namespace wm

@@ -1,0 +1,21 @@
+#pragma once
+// Where the game finds its files on a desktop install or in a source tree.
+#include <string>
+
+namespace wm {
+
+/// The folder that holds content/, art/ and sounds/. Tried in order:
+/// $WARDMATCH_ASSETS, <executable dir>/../share/wardmatch (an installed
+/// game), <executable dir>/assets (an unpacked archive), then the source
+/// tree's assets folder compiled in by CMake. A candidate must have all three
+/// subfolders; if none has, the first one with art/ or sounds/ is taken, so
+/// a half-installed game still shows what it has. Returns "" when nothing is found.
+std::string FindAssetsDir(const char* argv0);
+
+/// The per-user file for stars and settings: SDL's preference folder for
+/// "WardMatch"/"wardmatch" plus "progress.db" (the folder is created).
+/// Falls back to "progress.db" in the working directory when the system has
+/// no such folder.
+std::string DefaultPrefsPath();
+
+}  // namespace wm

@@ -1,0 +1,139 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace wm {
+namespace {
+
+constexpr int kFadeMs = 200;  // each way: out, then in
+constexpr int kChannels = 16;
+
+}  // namespace
+
+std::unique_ptr<AudioService> SdlAudio::Open(const std::string& soundsDir) {
+  auto silent = [](const char* why) -> std::unique_ptr<AudioService> {
+    std::fprintf(stderr, "wardmatch: no audio device (%s); playing silently\n", why && *why ? why : "unknown reason");
+    return std::make_unique<SilentAudio>();
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    const std::string why = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return silent(why.c_str());
+  }
+  Mix_AllocateChannels(kChannels);
+  return std::unique_ptr<AudioService>(new SdlAudio(soundsDir));
+}
+
+SdlAudio::SdlAudio(std::string soundsDir) : dir_(std::move(soundsDir)) {}
+
+SdlAudio::~SdlAudio() {
+  Mix_HaltMusic();
+  Mix_HaltChannel(-1);
+  for (auto& [n, m] : music_)
+    if (m) Mix_FreeMusic(m);
+  for (auto& [n, c] : effects_)
+    if (c) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::Effect(const std::string& name) {
+  auto it = effects_.find(name);
+  if (it != effects_.end()) return it->second;
+  const std::string path = dir_ + "/" + name + ".wav";
+  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  if (!c) std::fprintf(stderr, "wardmatch: cannot load effect %s (%s)\n", path.c_str(), Mix_GetError());
+  effects_[name] = c;  // a missing file is reported once, not on every play
+  return c;
+}
+
+Mix_Music* SdlAudio::Music(const std::string& name) {
+  auto it = music_.find(name);
+  if (it != music_.end()) return it->second;
+  const std::string path = dir_ + "/" + name + ".ogg";
+  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  if (!m) std::fprintf(stderr, "wardmatch: cannot load music %s (%s)\n", path.c_str(), Mix_GetError());
+  music_[name] = m;
+  return m;
+}
+
+bool SdlAudio::LoadEffect(const std::string& name) { return Effect(name) != nullptr; }
+bool SdlAudio::LoadMusic(const std::string& name) { return Music(name) != nullptr; }
+
+void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
+  if (muted || paused_ || name.empty()) return;
+  Mix_Chunk* c = Effect(name);
+  if (!c) return;
+  // Take a free channel and set its volume before it starts, so the first
+  // samples are not mixed at the previous effect's volume.
+  int ch = Mix_GroupAvailable(-1);
+  if (ch < 0) {
+    ch = Mix_GroupOldest(-1);
+    if (ch >= 0) Mix_HaltChannel(ch);
+  }
+  if (ch < 0) return;
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(ch, c, 0) >= 0) ++effectsPlayed_;
+}
+
+void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ ? 0 : MIX_MAX_VOLUME); }
+
+void SdlAudio::PlayMusic(const std::string& name, bool muted) {
+  musicMuted_ = muted;
+  ApplyMusicVolume();
+  wanted_ = name;
+  Update();
+}
+
+void SdlAudio::SetMusicMuted(bool muted) {
+  musicMuted_ = muted;
+  ApplyMusicVolume();
+}
+
+void SdlAudio::PauseAll(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+    Update();
+  }
+}
+
+void SdlAudio::Update() {
+  if (paused_) return;
+  if (fadingOut_) {
+    if (Mix_PlayingMusic()) return;
+    fadingOut_ = false;
+    current_.clear();
+  }
+  if (wanted_ == current_) return;
+  if (!current_.empty()) {
+    if (Mix_PlayingMusic() && Mix_FadeOutMusic(kFadeMs) == 1) {
+      fadingOut_ = true;
+      return;
+    }
+    Mix_HaltMusic();
+    current_.clear();
+  }
+  if (wanted_.empty()) return;
+  current_ = wanted_;  // also when the file is missing, so it is not retried every frame
+  if (Mix_Music* m = Music(wanted_)) {
+    ApplyMusicVolume();
+    Mix_FadeInMusic(m, -1, kFadeMs);
+  }
+}
+
+}  // namespace wm

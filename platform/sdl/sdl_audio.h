@@ -1,0 +1,65 @@
+#pragma once
+// Sound through SDL_mixer: short effects from <sounds>/<name>.wav, music
+// loops from <sounds>/<name>.ogg. Files load on first use and stay cached.
+// A music change fades the old loop out and the new one in (about 0.4 s in
+// all); the fade advances in Update(), which the SDL backend calls every
+// frame from PumpEvents.
+//
+// SDL_mixer is one global mixer, so only one SdlAudio should be open at a time.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/audio_service.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace wm {
+
+class SdlAudio final : public AudioService {
+ public:
+  /// Opens the audio device. Without one (or without a driver) it returns a
+  /// SilentAudio and prints one line to stderr saying the game plays silently.
+  static std::unique_ptr<AudioService> Open(const std::string& soundsDir);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  void PlayEffect(const std::string& name, float volume, bool muted) override;
+  void PlayMusic(const std::string& name, bool muted) override;
+  void SetMusicMuted(bool muted) override;
+  void PauseAll(bool paused) override;
+
+  /// Moves a music change along (fade-out done → next loop fades in).
+  void Update();
+
+  /// Loads (and caches) an effect or a music loop now; false when the file is
+  /// missing or unreadable. Playing loads on its own; this is for warm-up and checks.
+  bool LoadEffect(const std::string& name);
+  bool LoadMusic(const std::string& name);
+
+  /// The loop that is playing or about to (after a fade-out), "" for none.
+  const std::string& music() const { return wanted_; }
+  bool musicMuted() const { return musicMuted_; }
+  bool paused() const { return paused_; }
+  int effectsPlayed() const { return effectsPlayed_; }
+
+ private:
+  explicit SdlAudio(std::string soundsDir);
+  Mix_Chunk* Effect(const std::string& name);
+  Mix_Music* Music(const std::string& name);
+  void ApplyMusicVolume();
+
+  std::string dir_;
+  std::map<std::string, Mix_Chunk*> effects_;  // null: known to be missing
+  std::map<std::string, Mix_Music*> music_;
+  std::string wanted_;   // the loop asked for
+  std::string current_;  // the loop in the mixer (possibly fading out)
+  bool fadingOut_ = false;
+  bool musicMuted_ = false;
+  bool paused_ = false;
+  int effectsPlayed_ = 0;
+};
+
+}  // namespace wm

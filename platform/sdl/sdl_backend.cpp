@@ -1,0 +1,1225 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/atlas_service.h"
+#include "platform/audio_service.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/particle_emitter.h"
+#include "platform/pointer_input.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace wm {
+namespace {
+
+constexpr float kDesignW = 720, kDesignH = 1280;
+constexpr int kMaxRaster = 4096;  // largest side of a rasterised sprite
+constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
+
+// --- a small 64-bit hash, fed word by word -------------------------------
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 1099511628211ull;
+  }
+  void F(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Word(bits);
+  }
+  void Ptr(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
+  template <class M>
+  void Matrix(const M& m) {
+    F(m.a);
+    F(m.b);
+    F(m.c);
+    F(m.d);
+    F(m.tx);
+    F(m.ty);
+  }
+  void Bytes(std::string_view s) {
+    uint64_t x = 1469598103934665603ull;
+    for (unsigned char c : s) x = (x ^ c) * 1099511628211ull;
+    Word(x);
+    Word(s.size());
+  }
+};
+
+uint64_t TextKey(std::string_view s, int px, bool bold, int align) {
+  uint64_t x = 1469598103934665603ull;
+  for (unsigned char c : s) x = (x ^ c) * 1099511628211ull;
+  x ^= static_cast<uint64_t>(px) * 0x9e3779b97f4a7c15ull;
+  x = (x ^ (bold ? 0x51ull : 0x17ull)) * 1099511628211ull;
+  x = (x ^ static_cast<uint64_t>(align + 3)) * 1099511628211ull;
+  return x;
+}
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+/// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  SDL_FPoint Apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+  /// This map followed by nothing, preceded by the object's local transform
+  /// (scale, then rotation, then translation — the same order the scene
+  /// graph uses for LocalToWorld).
+  Affine Then(const SceneObject& o) const {
+    float la = o.localScale.x, lb = 0, lc = 0, ld = o.localScale.y;
+    if (o.localRotation != 0) {
+      const float r = o.localRotation * std::numbers::pi_v<float> / 180.0f;
+      const float cs = std::cos(r), sn = std::sin(r);
+      la = cs * o.localScale.x;
+      lb = sn * o.localScale.x;
+      lc = -sn * o.localScale.y;
+      ld = cs * o.localScale.y;
+    }
+    Affine m;
+    m.a = a * la + c * lb;
+    m.b = b * la + d * lb;
+    m.c = a * lc + c * ld;
+    m.d = b * lc + d * ld;
+    m.tx = a * o.localPosition.x + c * o.localPosition.y + tx;
+    m.ty = b * o.localPosition.x + d * o.localPosition.y + ty;
+    return m;
+  }
+  float xLen() const { return std::hypot(a, b); }
+  float yLen() const { return std::hypot(c, d); }
+  /// Clockwise screen angle in degrees of the local up axis (pixel space has y down).
+  double Angle() const {
+    const double deg = std::atan2(static_cast<double>(-c), static_cast<double>(-d)) * 180.0 / std::numbers::pi;
+    return std::abs(deg) < 1e-4 ? 0.0 : deg;
+  }
+  /// Pixel space flips y, so an unmirrored object has a negative determinant.
+  bool Mirrored() const { return false; }
+};
+
+/// Width and height attributes of an SVG's root element (falling back to its
+/// viewBox); 0 when neither is readable.
+bool SvgNaturalSize(std::string_view svg, float& w, float& h) {
+  const size_t start = svg.find("<svg");
+  if (start == std::string_view::npos) return false;
+  const size_t end = svg.find('>', start);
+  const std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  auto attr = [&](std::string_view name) -> std::string_view {
+    size_t pos = 0;
+    while ((pos = tag.find(name, pos)) != std::string_view::npos) {
+      const bool boundary = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t');
+      size_t q = pos + name.size();
+      while (q < tag.size() && tag[q] == ' ') ++q;
+      if (boundary && q < tag.size() && tag[q] == '=') {
+        ++q;
+        while (q < tag.size() && tag[q] == ' ') ++q;
+        if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+          const char quote = tag[q];
+          const size_t close = tag.find(quote, q + 1);
+          if (close != std::string_view::npos) return tag.substr(q + 1, close - q - 1);
+        }
+      }
+      pos += name.size();
+    }
+    return {};
+  };
+  auto number = [](std::string_view s, float& out) {
+    if (s.empty() || s.find('%') != std::string_view::npos) return false;
+    const std::string tmp(s);
+    char* endp = nullptr;
+    const float v = std::strtof(tmp.c_str(), &endp);
+    if (endp == tmp.c_str() || !(v > 0)) return false;
+    out = v;
+    return true;
+  };
+  float vw = 0, vh = 0;
+  if (number(attr("width"), vw) && number(attr("height"), vh)) {
+    w = vw;
+    h = vh;
+    return true;
+  }
+  const std::string vb(attr("viewBox"));
+  float x0, y0, bw, bh;
+  if (!vb.empty() && std::sscanf(vb.c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f", &x0, &y0, &bw, &bh) == 4 && bw > 0 && bh > 0) {
+    w = bw;
+    h = bh;
+    return true;
+  }
+  return false;
+}
+
+bool ReadFile(const std::string& path, std::vector<char>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string FcMatch(const char* pattern) {
+  std::string cmd = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  char buf[1024];
+  std::string out;
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+uint64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  // --- target -----------------------------------------------------------
+  BackendOptions opt;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // off-screen target
+  bool videoInit = false, eventsInit = false, ttfInit = false;
+  bool open = false;
+  Color clear{};
+
+  // --- geometry ---------------------------------------------------------
+  int pw = 0, ph = 0;        // output pixels
+  float scale = 1;           // pixels per design unit
+  float ox = 0, oy = 0;      // design area's top-left corner in pixels
+  SDL_Rect designRect{};     // the letterboxed design area
+  Affine screen;             // design (world) space to pixels
+
+  // --- atlas --------------------------------------------------------------
+  bool atlasValid = false;
+  int atlasWidth = -1;       // pixel width the atlas was chosen for
+  float atlasScaleV = 0;
+  std::string atlasNameV;
+
+  // --- sprites ------------------------------------------------------------
+  struct SpriteTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;          // texture size
+    float natW = 0, natH = 0;  // natural size from the art
+    bool failed = false;
+  };
+  std::unordered_map<const Sprite*, SpriteTex> sprites;
+  std::vector<char> fileBuf;
+  const Sprite* particleDot = nullptr;
+
+  // --- text ---------------------------------------------------------------
+  struct FontFile {
+    std::vector<char> data;
+    std::string path;
+  };
+  FontFile regular, bold;
+  bool fontsLoaded = false, fontsMissingWarned = false;
+  std::unordered_map<int, TTF_Font*> fonts;  // key: px * 2 + bold
+  struct TextTex {
+    std::string text;
+    int px = 0;
+    bool bold = false;
+    int align = 0;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<uint64_t, TextTex> texts;
+  uint64_t drawSerial = 0;
+
+  // --- state ---------------------------------------------------------------
+  Engine* lastEngine = nullptr;
+  uint64_t lastHash = 0;
+  bool dirty = true;
+  bool drawnSincePresent = false;
+  bool paused = false;
+  bool quit = false;
+  std::optional<Highlight> highlight;
+  DrawStats stats;
+  SDL_FingerID finger = 0;
+  bool fingerDown = false;
+  bool leavePending = false;
+
+  // --- frame report (benchmarks) --------------------------------------------
+  bool report = false;
+  uint64_t lastReportNs = 0;
+  long loops = 0;
+
+  // ==========================================================================
+  bool Open(const BackendOptions& o);
+  void Close();
+  void UpdateGeometry();
+  void FlushSprites();
+  void FlushTexts();
+  void ChooseAtlas();
+
+  SpriteTex* SpriteTexture(const Sprite* s, float pxW, float pxH, bool fit);
+  bool Rasterise(const Sprite* s, SpriteTex& st, float rasterScale);
+  void LoadFonts();
+  TTF_Font* Font(int px, bool bold);
+  TextTex* TextTexture(const std::string& text, int px, bool bold, int align);
+  void EvictTexts();
+
+  // The walk serves both NeedsRedraw (hash only) and Draw: one code path, so
+  // the hash can never miss something that drawing uses.
+  struct Walk {
+    Hasher hash;
+    bool draw = false;
+  };
+  void WalkObject(Walk& w, const SceneObject& o, const Affine& parent, float parentAlpha, const SDL_Rect& clip);
+  void DrawImage(Walk& w, const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
+  void DrawText(Walk& w, const SceneObject& o, const Affine& m, const Text& t, float alpha);
+  void DrawParticles(Walk& w, const Affine& m, const ParticleEmitter& pe, float alpha);
+  void DrawHighlight(Walk& w);
+  uint64_t Traverse(Engine& e, bool draw);
+
+  void CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h);
+
+  Vec2 PixelToDesign(float px, float py) const {
+    return {(px - ox) / scale - kDesignW / 2, kDesignH / 2 - (py - oy) / scale};
+  }
+  Vec2 WindowToDesign(float wx, float wy) const;
+  void HandleEvent(Engine& e, const SDL_Event& ev);
+  void SetPaused(Engine& e, bool p);
+  void HandleKey(const SDL_KeyboardEvent& k);
+
+  std::function<void()>* onBack = nullptr;
+  std::function<void(KeyAction)>* onKey = nullptr;
+  std::function<void(bool)>* onPause = nullptr;
+};
+
+// ============================================================================
+// Opening and closing
+
+bool SdlBackend::Impl::Open(const BackendOptions& o) {
+  opt = o;
+  report = std::getenv("WM_FRAME_REPORT") != nullptr;
+  // Touches are handled as touches (TouchEnd reports the release before the
+  // leave); SDL's emulated mouse events for them would double every gesture.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    videoInit = true;
+  } else if (!o.headless) {
+    std::fprintf(stderr, "wardmatch: cannot start video (%s)\n", SDL_GetError());
+    return false;
+  } else if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+    eventsInit = true;  // off-screen drawing needs no video driver
+  }
+  if (TTF_Init() == 0) ttfInit = true;
+  else std::fprintf(stderr, "wardmatch: no text rendering (%s)\n", TTF_GetError());
+
+  int w = o.width, h = o.height;
+  if (w <= 0 || h <= 0) {
+    w = 720;
+    h = 1280;
+    SDL_Rect usable;
+    if (!o.headless && videoInit && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      // Leave room for the title bar; a window taller than the screen would
+      // hide the bottom of the board.
+      if (usable.w < 720 || usable.h < 1280 + 40) {
+        w = 540;
+        h = 960;
+        if (usable.h > 0 && usable.h < 960 + 40) {
+          h = std::max(320, usable.h - 40);
+          w = h * 9 / 16;
+        }
+      }
+    }
+  }
+
+  if (o.headless) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+      std::fprintf(stderr, "wardmatch: cannot make an off-screen target (%s)\n", SDL_GetError());
+      Close();
+      return false;
+    }
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+      std::fprintf(stderr, "wardmatch: cannot open a window (%s)\n", SDL_GetError());
+      Close();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer = SDL_CreateRenderer(window, -1, rflags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) {
+    std::fprintf(stderr, "wardmatch: cannot draw (%s)\n", SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  clear = o.clearColor ? *o.clearColor : (o.headless ? Color{0, 0, 0, 0} : Color{0.06f, 0.07f, 0.10f, 1});
+  particleDot = SpriteNamed("particle_dot");
+  open = true;
+  dirty = true;
+  UpdateGeometry();
+  return true;
+}
+
+void SdlBackend::Impl::Close() {
+  FlushSprites();
+  FlushTexts();
+  for (auto& [k, f] : fonts) TTF_CloseFont(f);
+  fonts.clear();
+  regular = {};
+  bold = {};
+  fontsLoaded = false;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  surface = nullptr;
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+  if (ttfInit) TTF_Quit();
+  ttfInit = false;
+  if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (eventsInit) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  videoInit = eventsInit = false;
+  open = false;
+  atlasValid = false;
+  atlasWidth = -1;
+  lastEngine = nullptr;
+  pw = ph = 0;
+}
+
+void SdlBackend::Impl::UpdateGeometry() {
+  int w = 0, h = 0;
+  if (surface) {
+    w = surface->w;
+    h = surface->h;
+  } else if (renderer) {
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+  }
+  if (w == pw && h == ph) return;
+  pw = w;
+  ph = h;
+  scale = std::max(1e-4f, std::min(static_cast<float>(w) / kDesignW, static_cast<float>(h) / kDesignH));
+  ox = (static_cast<float>(w) - kDesignW * scale) / 2;
+  oy = (static_cast<float>(h) - kDesignH * scale) / 2;
+  designRect = {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)),
+                static_cast<int>(std::lround(kDesignW * scale)), static_cast<int>(std::lround(kDesignH * scale))};
+  screen = {scale, 0, 0, -scale, ox + kDesignW / 2 * scale, oy + kDesignH / 2 * scale};
+  if (w != atlasWidth) atlasValid = false;
+  dirty = true;
+}
+
+void SdlBackend::Impl::FlushSprites() {
+  for (auto& [s, st] : sprites)
+    if (st.tex) SDL_DestroyTexture(st.tex);
+  sprites.clear();
+}
+
+void SdlBackend::Impl::FlushTexts() {
+  for (auto& [k, t] : texts)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  texts.clear();
+}
+
+// ============================================================================
+// Atlas and sprites
+
+void SdlBackend::Impl::ChooseAtlas() {
+  atlasValid = true;
+  atlasWidth = pw;
+  ++stats.atlasRequests;
+  if (lastEngine) lastEngine->screenWidthPixels = pw;
+  float newScale;
+  std::string newName;
+  if (const SpriteAtlas* a = AtlasService::Instance().Request("sprites"); a && a->scale > 0) {
+    newScale = a->scale;
+    newName = a->name;
+  } else {
+    // Nobody in the scene answers: take the atlas the game would pick for
+    // this width, N x 2/3 for widths up to 480 x N.
+    const int n = std::clamp((pw + 479) / 480, 1, 4);
+    newScale = static_cast<float>(n) * 2.0f / 3.0f;
+    newName = "atlas" + std::to_string(n) + "x";
+  }
+  if (newScale != atlasScaleV) FlushSprites();
+  atlasScaleV = newScale;
+  atlasNameV = std::move(newName);
+}
+
+bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterScale) {
+  const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";
+  if (fileBuf.empty() && (!ReadFile(path, fileBuf) || fileBuf.empty())) {
+    std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
+    return false;
+  }
+  const int w = std::clamp(static_cast<int>(std::ceil(st.natW * rasterScale)), 1, kMaxRaster);
+  SDL_RWops* rw = SDL_RWFromConstMem(fileBuf.data(), static_cast<int>(fileBuf.size()));
+  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, w, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  fileBuf.clear();
+  if (!surf) {
+    std::fprintf(stderr, "wardmatch: cannot rasterise %s (%s)\n", path.c_str(), IMG_GetError());
+    return false;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
+  const int tw = surf->w, th = surf->h;
+  SDL_FreeSurface(surf);
+  if (!tex) {
+    std::fprintf(stderr, "wardmatch: no texture for %s (%s)\n", path.c_str(), SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (st.tex) SDL_DestroyTexture(st.tex);
+  st.tex = tex;
+  st.w = tw;
+  st.h = th;
+  ++stats.spritesRasterised;
+  return true;
+}
+
+/// The sprite's texture, rasterised on first use at the atlas scale, or
+/// larger when the object is drawn bigger on screen than the atlas provides
+/// for. `pxW` x `pxH` is the rectangle it fills on screen in pixels; `fit`
+/// tells whether the picture keeps its aspect inside it (then the smaller
+/// ratio decides) or is stretched to it (the larger one).
+SdlBackend::Impl::SpriteTex* SdlBackend::Impl::SpriteTexture(const Sprite* s, float pxW, float pxH, bool fit) {
+  if (!atlasValid) ChooseAtlas();
+  auto [it, fresh] = sprites.try_emplace(s);
+  SpriteTex& st = it->second;
+  if (st.failed) return nullptr;
+  if (fresh) {
+    // The art's own size is the truth about its aspect; the sprite table's
+    // numbers only stand in when the file does not say.
+    const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";
+    fileBuf.clear();
+    if (!ReadFile(path, fileBuf) || fileBuf.empty()) {
+      std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
+      fileBuf.clear();
+      st.failed = true;
+      return nullptr;
+    }
+    if (!SvgNaturalSize(std::string_view(fileBuf.data(), fileBuf.size()), st.natW, st.natH)) {
+      st.natW = s->width > 0 ? s->width : 100;
+      st.natH = s->height > 0 ? s->height : 100;
+    }
+  }
+  const float rx = pxW / st.natW, ry = pxH / st.natH;
+  const float need = fit ? std::min(rx, ry) : std::max(rx, ry);
+  if (fresh) {
+    if (!Rasterise(s, st, std::max(atlasScaleV, need))) {
+      st.failed = true;
+      return nullptr;
+    }
+    return &st;
+  }
+  // Grow only past a margin, so a throbbing tile does not rasterise every frame.
+  const float have = static_cast<float>(st.w) / st.natW;
+  if (need > have * 1.25f && st.w < kMaxRaster) {
+    fileBuf.clear();
+    Rasterise(s, st, need * 1.1f);
+  }
+  return &st;
+}
+
+// ============================================================================
+// Text
+
+void SdlBackend::Impl::LoadFonts() {
+  fontsLoaded = true;
+  namespace fs = std::filesystem;
+  std::string regularPath, boldPath;
+  std::error_code ec;
+  const fs::path dir = fs::path(opt.assetsDir) / "fonts";
+  if (!opt.assetsDir.empty() && fs::is_directory(dir, ec)) {
+    std::vector<std::string> ttfs;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().extension() == ".ttf" || e.path().extension() == ".TTF") ttfs.push_back(e.path().string());
+    std::sort(ttfs.begin(), ttfs.end());
+    for (const auto& p : ttfs) {
+      const bool isBold = p.find("Bold") != std::string::npos || p.find("bold") != std::string::npos;
+      if (isBold && boldPath.empty()) boldPath = p;
+      if (!isBold && regularPath.empty()) regularPath = p;
+    }
+  }
+  if (regularPath.empty() && boldPath.empty()) {
+    const char* dv = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* dvb = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (fs::exists(dv, ec)) regularPath = dv;
+    if (fs::exists(dvb, ec)) boldPath = dvb;
+  }
+  if (regularPath.empty() && boldPath.empty()) {
+    regularPath = FcMatch("sans");
+    boldPath = FcMatch("sans:bold");
+  }
+  if (!regularPath.empty() && ReadFile(regularPath, regular.data)) regular.path = regularPath;
+  if (!boldPath.empty() && ReadFile(boldPath, bold.data)) bold.path = boldPath;
+}
+
+TTF_Font* SdlBackend::Impl::Font(int px, bool wantBold) {
+  if (!ttfInit) return nullptr;
+  if (!fontsLoaded) LoadFonts();
+  const int key = px * 2 + (wantBold ? 1 : 0);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  FontFile* file = wantBold ? &bold : &regular;
+  bool synthBold = false;
+  if (file->data.empty()) {
+    file = wantBold ? &regular : &bold;
+    synthBold = wantBold;
+  }
+  TTF_Font* f = nullptr;
+  if (!file->data.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(file->data.data(), static_cast<int>(file->data.size()));
+    f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (f && synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
+  if (!f && !fontsMissingWarned) {
+    fontsMissingWarned = true;
+    std::fprintf(stderr, "wardmatch: no font found; texts are not drawn\n");
+  }
+  fonts[key] = f;
+  return f;
+}
+
+SdlBackend::Impl::TextTex* SdlBackend::Impl::TextTexture(const std::string& text, int px, bool wantBold, int align) {
+  const bool multiline = text.find('\n') != std::string::npos;
+  if (!multiline) align = 0;  // alignment only matters between the lines of one texture
+  const uint64_t key = TextKey(text, px, wantBold, align);
+  auto it = texts.find(key);
+  if (it != texts.end() && it->second.px == px && it->second.bold == wantBold && it->second.align == align &&
+      it->second.text == text) {
+    it->second.lastUsed = drawSerial;
+    return it->second.tex ? &it->second : nullptr;
+  }
+  TTF_Font* font = Font(px, wantBold);
+  if (!font) return nullptr;
+  SDL_Surface* surf;
+  const SDL_Color white{255, 255, 255, 255};
+  if (multiline) {
+    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == 3 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER);
+    surf = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+  } else {
+    surf = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  }
+  TextTex& t = texts[key];
+  if (t.tex) SDL_DestroyTexture(t.tex);
+  t = TextTex{};
+  t.text = text;
+  t.px = px;
+  t.bold = wantBold;
+  t.align = align;
+  t.lastUsed = drawSerial;
+  if (!surf) return nullptr;  // nothing visible (only spaces) — remembered as such
+  // Rendered white and tinted when drawn: a colour animation reuses the texture.
+  t.tex = SDL_CreateTextureFromSurface(renderer, surf);
+  t.w = surf->w;
+  t.h = surf->h;
+  SDL_FreeSurface(surf);
+  if (!t.tex) return nullptr;
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+  ++stats.textsRendered;
+  return &t;
+}
+
+void SdlBackend::Impl::EvictTexts() {
+  if (drawSerial % 60 != 0) return;
+  for (auto it = texts.begin(); it != texts.end();) {
+    if (drawSerial - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+/// Text sizes of big or scaling labels are rounded to a coarse ladder, so a
+/// label that grows in an animation renders a handful of textures, not one
+/// per frame; the texture is then scaled to the exact size.
+int QuantiseTextPx(float px) {
+  int p = std::max(1, static_cast<int>(std::lround(px)));
+  if (p <= 24) return p;
+  if (p <= 64) return (p + 1) / 2 * 2;
+  if (p <= 128) return (p + 2) / 4 * 4;
+  return std::min(512, (p + 4) / 8 * 8);
+}
+
+// ============================================================================
+// The walk
+
+void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h) {
+  const SDL_FPoint c = m.Apply(cx, cy);
+  const float W = w * m.xLen(), H = h * m.yLen();
+  const SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
+  const double angle = m.Angle();
+  const bool mirror = m.Mirrored();
+  if (angle == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+  else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  ++stats.drawCalls;
+}
+
+void SdlBackend::Impl::DrawImage(Walk& w, const SceneObject& o, const Affine& m, const Image& img, const Button* btn,
+                                 float alpha) {
+  const Sprite* sprite = btn ? btn->DisplaySprite(img.sprite) : img.sprite;
+  if (!sprite) return;
+  const float a = img.color.a * alpha;
+  if (a <= 0.001f) return;
+  const SceneObject::Bounds b = o.LocalBounds();
+  float rw = b.right - b.left, rh = b.top - b.bottom;
+  w.hash.Word(1);
+  w.hash.Matrix(m);
+  w.hash.Ptr(sprite);
+  w.hash.F(img.color.r);
+  w.hash.F(img.color.g);
+  w.hash.F(img.color.b);
+  w.hash.F(a);
+  w.hash.F(b.left);
+  w.hash.F(b.bottom);
+  w.hash.F(rw);
+  w.hash.F(rh);
+  w.hash.Word(img.preserveAspect);
+  if (!w.draw || rw == 0 || rh == 0) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  SpriteTex* st = SpriteTexture(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
+  if (!st) return;
+  if (img.preserveAspect && st->w > 0 && st->h > 0) {
+    const float aspect = static_cast<float>(st->w) / static_cast<float>(st->h);
+    if (std::abs(rw) / std::abs(rh) > aspect) rw = std::copysign(std::abs(rh) * aspect, rw);
+    else rh = std::copysign(std::abs(rw) / aspect, rh);
+  }
+  SDL_SetTextureColorMod(st->tex, ToByte(img.color.r), ToByte(img.color.g), ToByte(img.color.b));
+  SDL_SetTextureAlphaMod(st->tex, ToByte(a));
+  CopyQuad(st->tex, m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh);
+}
+
+void SdlBackend::Impl::DrawText(Walk& w, const SceneObject& o, const Affine& m, const Text& t, float alpha) {
+  if (t.text.empty()) return;
+  const float a = t.color.a * alpha;
+  if (a <= 0.001f) return;
+  const SceneObject::Bounds b = o.LocalBounds();
+  w.hash.Word(2);
+  w.hash.Matrix(m);
+  w.hash.Bytes(t.text);
+  w.hash.F(t.fontSize);
+  w.hash.Word(t.bold);
+  w.hash.Word(static_cast<uint64_t>(t.align));
+  w.hash.F(t.color.r);
+  w.hash.F(t.color.g);
+  w.hash.F(t.color.b);
+  w.hash.F(a);
+  w.hash.F(b.left);
+  w.hash.F(b.bottom);
+  w.hash.F(b.right);
+  w.hash.F(b.top);
+  if (!w.draw) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  if (xl <= 0 || yl <= 0 || t.fontSize <= 0) return;
+  const int align = t.align == Text::Align::Left ? 1 : t.align == Text::Align::Right ? 3 : 2;
+  float px = t.fontSize * yl;  // wanted pixel size
+  int qpx = QuantiseTextPx(px);
+  TextTex* tt = TextTexture(t.text, qpx, t.bold, align);
+  if (!tt) return;
+  const float rectW = b.right - b.left;
+  // Width in local units at the wanted size.
+  float tw = static_cast<float>(tt->w) * (px / static_cast<float>(qpx)) / xl;
+  if (rectW > 0 && tw > rectW) {
+    // Too wide: render again at the size that fits, for crisp small text.
+    px *= rectW / tw;
+    qpx = QuantiseTextPx(px);
+    tt = TextTexture(t.text, qpx, t.bold, align);
+    if (!tt) return;
+  }
+  float k = px / static_cast<float>(qpx);
+  tw = static_cast<float>(tt->w) * k / xl;
+  if (rectW > 0 && tw > rectW) {  // hinting can still leave it a pixel wide
+    k *= rectW / tw;
+    tw = rectW;
+  }
+  const float th = static_cast<float>(tt->h) * k / yl;
+  float cx = (b.left + b.right) / 2;
+  if (t.align == Text::Align::Left) cx = b.left + tw / 2;
+  else if (t.align == Text::Align::Right) cx = b.right - tw / 2;
+  const float cy = (b.bottom + b.top) / 2;
+  SDL_SetTextureColorMod(tt->tex, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
+  SDL_SetTextureAlphaMod(tt->tex, ToByte(a));
+  CopyQuad(tt->tex, m, cx, cy, tw, th);
+}
+
+void SdlBackend::Impl::DrawParticles(Walk& w, const Affine& m, const ParticleEmitter& pe, float alpha) {
+  const auto& ps = pe.particles();
+  if (ps.empty()) return;
+  w.hash.Word(3);
+  w.hash.Matrix(m);
+  w.hash.F(pe.size);
+  for (const auto& p : ps) {
+    w.hash.F(p.pos.x);
+    w.hash.F(p.pos.y);
+    w.hash.F(p.age);
+  }
+  if (!w.draw) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  SpriteTex* st = SpriteTexture(particleDot, pe.size * xl, pe.size * yl, true);
+  if (!st) return;
+  for (const auto& p : ps) {
+    const float fade = p.life > 0 ? std::clamp(1.0f - p.age / p.life, 0.0f, 1.0f) : 0.0f;
+    const float a = p.color.a * fade * alpha;
+    if (a <= 0.001f) continue;
+    SDL_SetTextureColorMod(st->tex, ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b));
+    SDL_SetTextureAlphaMod(st->tex, ToByte(a));
+    CopyQuad(st->tex, m, p.pos.x, p.pos.y, pe.size, pe.size);
+  }
+}
+
+void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& parent, float parentAlpha,
+                                  const SDL_Rect& clip) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const Image* img = nullptr;
+  const Button* btn = nullptr;
+  const Text* txt = nullptr;
+  const ParticleEmitter* pe = nullptr;
+  const FadeGroup* fade = nullptr;
+  const RectClip* rclip = nullptr;
+  bool fadeSeen = false;
+  for (size_t i = 0, n = o.componentCount(); i < n; ++i) {
+    const Component* c = o.component(i);
+    if (c->IsDestroyed()) continue;
+    if (!img && (img = dynamic_cast<const Image*>(c))) continue;
+    if (!txt && (txt = dynamic_cast<const Text*>(c))) continue;
+    if (!btn && (btn = dynamic_cast<const Button*>(c))) continue;
+    if (!pe && (pe = dynamic_cast<const ParticleEmitter*>(c))) continue;
+    if (!fadeSeen) {
+      // Like EffectiveAlpha: the first fade group on the object counts.
+      if ((fade = dynamic_cast<const FadeGroup*>(c))) {
+        fadeSeen = true;
+        continue;
+      }
+    }
+    if (!rclip) rclip = dynamic_cast<const RectClip*>(c);
+  }
+  float alpha = parentAlpha;
+  if (fade && fade->enabled()) alpha *= fade->alpha;
+  if (alpha <= 0.001f) return;  // nothing of it or below it can show
+  ++stats.objectsVisited;
+  const Affine m = parent.Then(o);
+  if (o.hasRect) {
+    if (img && img->enabled()) DrawImage(w, o, m, *img, btn, alpha);
+    if (txt && txt->enabled()) DrawText(w, o, m, *txt, alpha);
+  }
+  if (pe) DrawParticles(w, m, *pe, alpha);
+  if (o.childCount() == 0) return;
+
+  SDL_Rect childClip = clip;
+  if (rclip && rclip->enabled() && o.hasRect) {
+    const SceneObject::Bounds b = o.LocalBounds();
+    const SDL_FPoint p[4] = {m.Apply(b.left, b.bottom), m.Apply(b.right, b.bottom), m.Apply(b.left, b.top),
+                             m.Apply(b.right, b.top)};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    const SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                       static_cast<int>(std::lround(x1) - std::lround(x0)),
+                       static_cast<int>(std::lround(y1) - std::lround(y0))};
+    w.hash.Word(4);
+    w.hash.Word(static_cast<uint64_t>(own.x) << 32 | static_cast<uint32_t>(own.y));
+    w.hash.Word(static_cast<uint64_t>(own.w) << 32 | static_cast<uint32_t>(own.h));
+    childClip = clip;  // clipped away entirely
+    if (w.draw) SDL_RenderSetClipRect(renderer, &childClip);
+  }
+  for (size_t i = 0, n = o.childCount(); i < n; ++i) WalkObject(w, *o.child(i), m, alpha, childClip);
+  if (w.draw && (childClip.x != clip.x || childClip.y != clip.y || childClip.w != clip.w || childClip.h != clip.h))
+    SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlBackend::Impl::DrawHighlight(Walk& w) {
+  if (!highlight) return;
+  const Highlight& h = *highlight;
+  w.hash.Word(5);
+  w.hash.F(h.centre.x);
+  w.hash.F(h.centre.y);
+  w.hash.F(h.size.x);
+  w.hash.F(h.size.y);
+  w.hash.Word(h.picked);
+  if (!w.draw) return;
+  const SDL_FPoint tl = screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
+  const SDL_FPoint br = screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
+  const float t = std::max(2.0f, (h.picked ? 7.0f : 5.0f) * scale);
+  if (h.picked) SDL_SetRenderDrawColor(renderer, 255, 140, 40, 235);
+  else SDL_SetRenderDrawColor(renderer, 255, 230, 60, 220);
+  const float wdt = br.x - tl.x, hgt = br.y - tl.y;
+  const SDL_FRect bars[4] = {{tl.x, tl.y, wdt, t}, {tl.x, br.y - t, wdt, t}, {tl.x, tl.y + t, t, hgt - 2 * t},
+                             {br.x - t, tl.y + t, t, hgt - 2 * t}};
+  SDL_RenderFillRectsF(renderer, bars, 4);
+}
+
+uint64_t SdlBackend::Impl::Traverse(Engine& e, bool draw) {
+  lastEngine = &e;
+  UpdateGeometry();
+  Walk w;
+  w.draw = draw;
+  stats.objectsVisited = 0;
+  w.hash.Word(static_cast<uint64_t>(pw) << 32 | static_cast<uint32_t>(ph));
+  // Survivors of scene loads are drawn over the scene.
+  // The roots' own transforms are not part of the world (LocalToWorld stops
+  // below them); their children start from the screen mapping.
+  for (const SceneObject* root : {&e.sceneRoot(), &e.persistentRoot()})
+    for (size_t i = 0, n = root->childCount(); i < n; ++i) WalkObject(w, *root->child(i), screen, 1, designRect);
+  DrawHighlight(w);
+  return w.hash.h;
+}
+
+// ============================================================================
+// Input
+
+Vec2 SdlBackend::Impl::WindowToDesign(float wx, float wy) const {
+  // Mouse coordinates come in window points; on hi-DPI screens the renderer
+  // has more pixels than the window has points.
+  float sx = 1, sy = 1;
+  if (window) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      sx = static_cast<float>(pw) / static_cast<float>(ww);
+      sy = static_cast<float>(ph) / static_cast<float>(wh);
+    }
+  }
+  return PixelToDesign(wx * sx, wy * sy);
+}
+
+void SdlBackend::Impl::SetPaused(Engine& e, bool p) {
+  if (paused == p) return;
+  paused = p;
+  e.audio().PauseAll(p);
+  dirty = true;
+  if (onPause && *onPause) (*onPause)(p);
+}
+
+void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  auto emit = [&](KeyAction a) {
+    if (onKey && *onKey) (*onKey)(a);
+  };
+  if (key == SDLK_F11 || (key == SDLK_RETURN && (k.keysym.mod & KMOD_ALT))) {
+    if (window && !k.repeat) {
+      const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      dirty = true;
+    }
+    return;
+  }
+  switch (key) {
+    case SDLK_UP: case SDLK_w: case SDLK_KP_8: emit(KeyAction::Up); return;
+    case SDLK_DOWN: case SDLK_s: case SDLK_KP_2: emit(KeyAction::Down); return;
+    case SDLK_LEFT: case SDLK_a: case SDLK_KP_4: emit(KeyAction::Left); return;
+    case SDLK_RIGHT: case SDLK_d: case SDLK_KP_6: emit(KeyAction::Right); return;
+    default: break;
+  }
+  if (k.repeat) return;  // holding a direction repeats; picking and leaving do not
+  switch (key) {
+    case SDLK_SPACE: case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_KP_5: emit(KeyAction::Select); return;
+    case SDLK_ESCAPE: case SDLK_AC_BACK:
+      if (onBack && *onBack) (*onBack)();
+      else emit(KeyAction::Back);
+      return;
+    case SDLK_BACKSPACE: emit(KeyAction::Back); return;
+    case SDLK_TAB: case SDLK_o: case SDLK_MENU: case SDLK_PAUSE: case SDLK_p: emit(KeyAction::Options); return;
+    default: return;
+  }
+}
+
+void SdlBackend::Impl::HandleEvent(Engine& e, const SDL_Event& ev) {
+  PointerInput& ptr = e.pointer();
+  switch (ev.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      quit = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetPaused(e, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(e, false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPaused(e, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetPaused(e, false);
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) leavePending = true;  // still dragging
+          else if (!fingerDown) ptr.Leave();
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          leavePending = false;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          dirty = true;
+          UpdateGeometry();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures are gone with the device; they come back lazily.
+      FlushSprites();
+      FlushTexts();
+      dirty = true;
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      ptr.Move(WindowToDesign(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      ptr.Press(WindowToDesign(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      ptr.Release(WindowToDesign(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+      if (leavePending) {
+        leavePending = false;
+        ptr.Leave();
+      }
+      break;
+    case SDL_FINGERDOWN:
+      if (fingerDown) break;  // one finger plays; the others are ignored
+      fingerDown = true;
+      finger = ev.tfinger.fingerId;
+      {
+        const Vec2 p = PixelToDesign(ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph));
+        ptr.Move(p);
+        ptr.Press(p);
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (!fingerDown || ev.tfinger.fingerId != finger) break;
+      ptr.Move(PixelToDesign(ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)));
+      break;
+    case SDL_FINGERUP:
+      if (!fingerDown || ev.tfinger.fingerId != finger) break;
+      fingerDown = false;
+      // The release must come before the finger's leaving, so the release
+      // still sees the cell under the finger.
+      ptr.Release(PixelToDesign(ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)));
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(ev.key);
+      break;
+    default:
+      break;
+  }
+}
+
+// ============================================================================
+// Public face
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  impl_->onBack = &onBack;
+  impl_->onKey = &onKey;
+  impl_->onPause = &onPause;
+}
+
+SdlBackend::~SdlBackend() { Close(); }
+
+bool SdlBackend::Open(const BackendOptions& options) {
+  if (impl_->open) Close();
+  return impl_->Open(options);
+}
+
+void SdlBackend::Close() {
+  if (impl_->open || impl_->renderer || impl_->videoInit || impl_->eventsInit) impl_->Close();
+}
+
+bool SdlBackend::isOpen() const { return impl_->open; }
+
+bool SdlBackend::PumpEvents(Engine& engine) {
+  Impl& m = *impl_;
+  ++m.loops;
+  m.lastEngine = &engine;
+  m.UpdateGeometry();
+  if (auto* audio = dynamic_cast<SdlAudio*>(&engine.audio())) audio->Update();
+  if (m.videoInit || m.eventsInit) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) m.HandleEvent(engine, ev);
+  }
+  return !m.quit;
+}
+
+bool SdlBackend::NeedsRedraw(Engine& engine) {
+  Impl& m = *impl_;
+  if (!m.open) return false;
+  const uint64_t h = m.Traverse(engine, false);
+  return m.dirty || h != m.lastHash;
+}
+
+void SdlBackend::Draw(Engine& engine) {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  ++m.drawSerial;
+  m.stats.drawCalls = 0;
+  SDL_RenderSetClipRect(m.renderer, nullptr);
+  SDL_SetRenderDrawColor(m.renderer, ToByte(m.clear.r), ToByte(m.clear.g), ToByte(m.clear.b), ToByte(m.clear.a));
+  SDL_RenderClear(m.renderer);
+  m.UpdateGeometry();
+  SDL_RenderSetClipRect(m.renderer, &m.designRect);
+  m.lastHash = m.Traverse(engine, true);
+  SDL_RenderSetClipRect(m.renderer, nullptr);
+  if (m.surface) SDL_RenderFlush(m.renderer);  // the surface must hold the frame now
+  m.EvictTexts();
+  m.dirty = false;
+  m.drawnSincePresent = true;
+  m.stats.textureCount = 0;
+  for (const auto& [s, st] : m.sprites) m.stats.textureCount += st.tex ? 1 : 0;
+  for (const auto& [k, t] : m.texts) m.stats.textureCount += t.tex ? 1 : 0;
+}
+
+void SdlBackend::Present() {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  SDL_RenderPresent(m.renderer);
+  m.drawnSincePresent = false;
+  ++m.stats.framesPresented;
+  if (m.report) {
+    const uint64_t now = NowNs();
+    if (m.stats.framesPresented == 1) {
+      std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(now));
+      m.lastReportNs = now;
+    } else if (now - m.lastReportNs >= 1000000000ull) {
+      std::fprintf(stderr, "wm-frames %llu %ld %ld\n", static_cast<unsigned long long>(now), m.stats.framesPresented,
+                   m.loops);
+      m.lastReportNs = now;
+    }
+    std::fflush(stderr);
+  }
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
+  Impl& m = *impl_;
+  if (!m.open) return false;
+  if (m.surface) {
+    SDL_RenderFlush(m.renderer);
+    if (IMG_SavePNG(m.surface, pngPath.c_str()) != 0) {
+      std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", pngPath.c_str(), IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+  // After a present the back buffer holds nothing defined: draw the frame again.
+  if (!m.drawnSincePresent && m.lastEngine) Draw(*m.lastEngine);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, m.pw, m.ph, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return false;
+  bool ok = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", pngPath.c_str(), SDL_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+bool SdlBackend::WaitEvents(int timeoutMs) {
+  Impl& m = *impl_;
+  if (!m.videoInit && !m.eventsInit) {
+    SDL_Delay(static_cast<Uint32>(std::max(0, timeoutMs)));
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs)) == 1;
+}
+
+long SdlBackend::Run(Engine& engine, const RunOptions& options) {
+  long frames = 0;
+  int idle = 0;
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const double target = options.targetFps > 0 ? 1.0 / options.targetFps : 0.0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (options.maxFrames < 0 || frames < options.maxFrames) {
+    if (!PumpEvents(engine)) break;
+    if (paused()) {
+      WaitEvents(250);
+      last = SDL_GetPerformanceCounter();  // a pause is no time for the game
+      continue;
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const float dt = std::min(options.maxFrameTime, static_cast<float>(static_cast<double>(start - last) / freq));
+    last = start;
+    engine.Step(dt);
+    ++frames;
+    if (NeedsRedraw(engine)) {
+      Draw(engine);
+      Present();
+      idle = 0;
+    } else {
+      ++idle;
+    }
+    // Hold the loop at the target rate when vsync does not (or nothing was
+    // presented); once the picture has stood still for half a second, sleep
+    // longer, waking at once for input.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    int waitMs = static_cast<int>((target - spent) * 1000.0);
+    if (idle > 30) waitMs = std::max(waitMs, std::min(options.maxIdleWaitMs, 16 + (idle - 30)));
+    if (waitMs > 0) WaitEvents(waitMs);
+  }
+  return frames;
+}
+
+bool SdlBackend::paused() const { return impl_->paused; }
+
+void SdlBackend::SetHighlight(std::optional<Highlight> highlight) { impl_->highlight = highlight; }
+
+int SdlBackend::pixelWidth() const { return impl_->pw; }
+int SdlBackend::pixelHeight() const { return impl_->ph; }
+float SdlBackend::designScale() const { return impl_->scale; }
+Vec2 SdlBackend::PixelToDesign(float px, float py) const { return impl_->PixelToDesign(px, py); }
+Vec2 SdlBackend::DesignToPixel(Vec2 d) const {
+  const SDL_FPoint p = impl_->screen.Apply(d.x, d.y);
+  return {p.x, p.y};
+}
+float SdlBackend::atlasScale() const { return impl_->atlasScaleV; }
+const std::string& SdlBackend::atlasName() const { return impl_->atlasNameV; }
+const DrawStats& SdlBackend::stats() const { return impl_->stats; }
+int SdlBackend::SpriteRasterWidth(const Sprite* sprite) const {
+  auto it = impl_->sprites.find(sprite);
+  return it == impl_->sprites.end() || !it->second.tex ? 0 : it->second.w;
+}
+SDL_Window* SdlBackend::window() const { return impl_->window; }
+SDL_Renderer* SdlBackend::renderer() const { return impl_->renderer; }
+SDL_Surface* SdlBackend::targetSurface() const { return impl_->surface; }
+
+}  // namespace wm

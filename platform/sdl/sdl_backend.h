@@ -1,0 +1,155 @@
+#pragma once
+// The desktop backend: a window (or an off-screen software target), input
+// from mouse, touch and keyboard, and drawing of the scene graph with SDL2.
+//
+// It only knows the engine's widgets (Image, Text, Button, FadeGroup,
+// RectClip, ParticleEmitter), never the game's components, so the game's code
+// stays free of SDL.
+//
+// A main loop built from the parts:
+//
+//   SdlBackend backend;
+//   backend.onBack = [&] { ... };             // Escape / Android back
+//   backend.onKey = [&](KeyAction a) { ... }; // keyboard play
+//   if (!backend.Open(options)) return 1;
+//   while (backend.PumpEvents(engine)) {      // false once the window closes
+//     if (backend.paused()) { backend.WaitEvents(250); continue; }
+//     engine.Step(dt);
+//     if (backend.NeedsRedraw(engine)) { backend.Draw(engine); backend.Present(); }
+//     else backend.WaitEvents(idleMs);        // nothing changed: sleep until input
+//   }
+//
+// Run() is that loop with frame pacing and an idle back-off already done.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace wm {
+
+class Engine;
+struct Sprite;
+
+/// What the keyboard asks of the game. Arrows (and WASD) move the board
+/// cursor, Select picks the cell under it (an arrow then swaps), Back undoes
+/// a pick, Options opens the pause menu.
+enum class KeyAction { Up, Down, Left, Right, Select, Back, Options };
+
+struct BackendOptions {
+  /// Window (or off-screen target) size in pixels. 0 x 0 picks 720 x 1280
+  /// when the display has room for it, else 540 x 960.
+  int width = 0;
+  int height = 0;
+  /// Draw into an SDL_Surface with the software renderer: no display needed
+  /// (works with SDL_VIDEODRIVER=dummy). For screenshots and tests.
+  bool headless = false;
+  bool fullscreen = false;
+  bool vsync = true;
+  /// Folder with art/ (the SVG sprites) and, optionally, fonts/*.ttf.
+  std::string assetsDir;
+  std::string title = "Ward Match";
+  /// Colour of the letterbox bars and of everything the scene leaves
+  /// uncovered. Unset: transparent off-screen, near-black in a window.
+  std::optional<Color> clearColor;
+};
+
+struct RunOptions {
+  long maxFrames = -1;          // logic frames to run; -1 runs until the window closes
+  float maxFrameTime = 0.1f;    // longer gaps (a stall, a debugger) count as this much
+  int targetFps = 60;           // cap when vsync does not hold the loop back
+  int maxIdleWaitMs = 50;       // longest sleep while nothing on screen changes
+};
+
+struct DrawStats {
+  int drawCalls = 0;           // texture copies in the last Draw
+  int objectsVisited = 0;      // active objects walked in the last Draw
+  int spritesRasterised = 0;   // SVG rasterisations since Open
+  int textsRendered = 0;       // strings rendered by SDL_ttf since Open
+  int textureCount = 0;        // sprite and text textures alive now
+  long framesPresented = 0;
+  int atlasRequests = 0;       // times the atlas was asked for
+};
+
+class SdlBackend {
+ public:
+  SdlBackend();
+  ~SdlBackend();
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  /// Opens the window or the off-screen target. Prints why to stderr and
+  /// returns false when it cannot.
+  bool Open(const BackendOptions& options);
+  void Close();
+  bool isOpen() const;
+
+  /// Handles every pending event: pointer events go to engine.pointer() in
+  /// design coordinates, keys to onKey / onBack, focus changes to the paused
+  /// flag and the audio. Returns false once the user asked to quit.
+  bool PumpEvents(Engine& engine);
+  /// Whether the picture would differ from the last one drawn (or the window
+  /// was resized or exposed). Cheap: a walk over the scene without drawing.
+  bool NeedsRedraw(Engine& engine);
+  /// Draws the scene, then the survivors of scene loads over it.
+  void Draw(Engine& engine);
+  void Present();
+  /// Writes the last frame as PNG. In a window the last frame is drawn again
+  /// if it was already presented.
+  bool SaveScreenshot(const std::string& pngPath);
+  /// Sleeps until an event arrives or the timeout passes. Leaves the event
+  /// queued for PumpEvents.
+  bool WaitEvents(int timeoutMs);
+  /// The whole main loop; returns the number of logic frames run.
+  long Run(Engine& engine, const RunOptions& options = {});
+
+  /// Escape and the Android back button. Unset, they arrive as KeyAction::Back.
+  std::function<void()> onBack;
+  std::function<void(KeyAction)> onKey;
+  /// Called when focus or the app's foreground state pauses or resumes the game.
+  std::function<void(bool paused)> onPause;
+
+  /// True while the window has lost focus or the app is in the background.
+  /// The game should not step while paused; audio is already paused.
+  bool paused() const;
+
+  /// A frame drawn over everything, for the keyboard cursor: centre and size
+  /// in design units. `picked` draws it in the picked style. nullopt hides it.
+  struct Highlight {
+    Vec2 centre;
+    Vec2 size;
+    bool picked = false;
+  };
+  void SetHighlight(std::optional<Highlight> highlight);
+
+  // --- geometry ---------------------------------------------------------
+  int pixelWidth() const;
+  int pixelHeight() const;
+  /// Pixels per design unit of the letterboxed 720 x 1280 design area.
+  float designScale() const;
+  Vec2 PixelToDesign(float px, float py) const;
+  Vec2 DesignToPixel(Vec2 design) const;
+
+  /// Raster scale of the sprites (pixels per design unit) and the atlas name.
+  float atlasScale() const;
+  const std::string& atlasName() const;
+  const DrawStats& stats() const;
+  /// Width in pixels of the sprite's texture, 0 while it was never drawn.
+  int SpriteRasterWidth(const Sprite* sprite) const;
+
+  SDL_Window* window() const;        // null off-screen
+  SDL_Renderer* renderer() const;
+  SDL_Surface* targetSurface() const;  // the off-screen target, null in a window
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wm

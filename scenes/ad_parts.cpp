@@ -1,0 +1,83 @@
+#include "scenes/ad_parts.h"
+
+#include <string>
+
+#include "ads/banner_ad.h"
+#include "ads/interstitial_ad.h"
+#include "ads/reward_video_ad.h"
+#include "platform/animator.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "scenes/menu_animations.h"
+
+namespace wm {
+namespace {
+
+constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w, float h) {
+  SceneObject& o = parent.engine().CreateObject(name, &parent);
+  o.localPosition = pos;
+  o.SetRect(w, h);
+  return o;
+}
+
+Text& AddLabel(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+               Color color) {
+  SceneObject& o = Obj(parent, name, pos, 520, size * 1.4f);
+  auto& t = o.Add<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  return t;
+}
+
+}  // namespace
+
+BannerAd& BuildBannerAd(SceneObject& parent) {
+  return parent.engine().CreateObject("BannerAd", &parent).Add<BannerAd>();
+}
+
+InterstitialAd& BuildInterstitialAd(SceneObject& parent) {
+  return parent.engine().CreateObject("InterstitialAd", &parent).Add<InterstitialAd>();
+}
+
+RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) {
+  // Left of the dialog's restart button, on the button row of the lost panel.
+  SceneObject& root = Obj(lostDialog, "RewardVideo", {0, -300, 0}, 600, 96);
+  auto& ad = root.Add<RewardVideoAd>();
+  root.Add<Animator>(&RewardVideoAnimatorController());
+  ad.moveController = moves;
+
+  SceneObject& button = Obj(root, "RewardVideoButton", {-125, 0, 0}, 230, 96);
+  auto& image = button.Add<Image>();
+  image.sprite = SpriteNamed("button_blue");
+  image.preserveAspect = false;
+  auto& press = button.Add<Button>();
+  press.onClick.Add(ad, "ShowRewardAd");
+  SceneObject& icon = Obj(button, "Icon", {-115 + 53, 0, 0}, 58, 58);
+  auto& iconImage = icon.Add<Image>();
+  iconImage.sprite = SpriteNamed("icon_video");
+  iconImage.raycastTarget = false;
+  AddLabel(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {20, 0, 0}, 34, kWhite);
+  ad.rewardButton = &button;
+
+  // Messages of the outcomes, above the button row; the controller fades them.
+  const struct {
+    const char* name;
+    const char* text;
+  } messages[] = {{"AwardedLabel", "Keep going!"},
+                  {"SkippedLabel", "Watch to the end for the moves"},
+                  {"FailedLabel", "No video right now"}};
+  for (const auto& m : messages) {
+    SceneObject& holder = Obj(root, m.name, {0, 110, 0}, 560, 50);
+    holder.Add<FadeGroup>().alpha = 0;
+    AddLabel(holder, "Text", m.text, {}, 32, kInk);
+  }
+  return ad;
+}
+
+}  // namespace wm

@@ -1,0 +1,295 @@
+// The menu scene: home, hospital list and patient list over the menu
+// background with falling pills, the banner, the interstitial counter, the
+// sound toggle and the fade.
+//
+// Screen layout (design units, origin at the screen centre, y up, 720 x 1280):
+//   title band     y 640 .. 480   panel title, back and home buttons, sound toggle
+//   list viewport  y 470 .. -520  the scrolling hospital or patient list
+//   banner         y -540 .. -640 the ad strip (drawn by the ads service)
+#include <string>
+
+#include "ads/interstitial_ad.h"
+#include "characters/character_controller.h"
+#include "characters/eyes_controller.h"
+#include "characters/mouth_controller.h"
+#include "content/content.h"
+#include "menus/audio_button.h"
+#include "menus/go_url.h"
+#include "menus/hospital_button.h"
+#include "menus/main_controller.h"
+#include "menus/menu_panels.h"
+#include "menus/menu_widgets.h"
+#include "menus/patient_button.h"
+#include "menus/scene_controller.h"
+#include "menus/select_hospital_controller.h"
+#include "menus/select_patient_controller.h"
+#include "menus/stack_layout.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/prefab.h"
+#include "platform/scroll_view.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "scenes/ad_parts.h"
+#include "scenes/fade.h"
+#include "scenes/figure.h"
+#include "scenes/menu_animations.h"
+#include "scenes/play_scene_parts.h"
+#include "scenes/scene_context.h"
+#include "scenes/scenes.h"
+
+namespace wm {
+namespace {
+
+constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};  // dark text on the white cards
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr const char* kHelpUrl = "https://en.wikipedia.org/wiki/Tile-matching_video_game";
+
+// List viewport of both list panels.
+constexpr float kViewportWidth = 640;
+constexpr float kViewportHeight = 990;
+constexpr float kViewportY = -25;
+
+constexpr float kHospitalCardWidth = 600;
+constexpr float kHospitalCardHeight = 220;
+constexpr float kPatientCardWidth = 600;
+constexpr float kPatientCardHeight = 160;
+constexpr float kFigureScale = 0.55f;  // flavour figure on a hospital card
+constexpr float kFaceScale = 0.62f;    // face on a patient card
+
+SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w = 0, float h = 0) {
+  SceneObject& o = parent.engine().CreateObject(name, &parent);
+  o.localPosition = pos;
+  if (w > 0 && h > 0) o.SetRect(w, h);
+  return o;
+}
+
+Image& MakeImage(SceneObject& parent, const std::string& name, const char* sprite, Vec3 pos, float w, float h) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  auto& image = o.Add<Image>();
+  image.sprite = sprite ? SpriteNamed(sprite) : nullptr;
+  image.raycastTarget = false;
+  return image;
+}
+
+Text& MakeText(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+               Color color = kInk, float w = 400, Text::Align align = Text::Align::Center) {
+  SceneObject& o = Obj(parent, name, pos, w, size * 1.4f);
+  auto& t = o.Add<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.align = align;
+  return t;
+}
+
+// A pill-shaped button with a caption and an icon, or a round one with an icon only.
+Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
+                   const char* icon, Vec3 pos, float w, float h) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  auto& image = o.Add<Image>();
+  image.sprite = SpriteNamed(sprite);
+  image.preserveAspect = caption.empty();
+  auto& button = o.Add<Button>();
+  const bool iconOnly = caption.empty();
+  if (icon) {
+    const float side = h * 0.6f;
+    MakeImage(o, "Icon", icon, {iconOnly ? 0.0f : -w / 2 + h * 0.55f, 0, 0}, side, side);
+  }
+  if (!iconOnly) MakeText(o, "Label", caption, {icon ? h * 0.2f : 0.0f, 0, 0}, h * 0.38f, kWhite, w);
+  return button;
+}
+
+SceneObject& MakePanel(SceneObject& menu, const char* name) {
+  SceneObject& panel = Obj(menu, name, {}, 720, 1280);
+  panel.Add<FadeGroup>().alpha = 0;  // its menu state fades it in
+  panel.SetActive(false);            // and activates it, so its list rebuilds then
+  return panel;
+}
+
+// --- templates ----------------------------------------------------------
+
+void BuildHospitalButton(SceneObject& root) {
+  root.SetRect(kHospitalCardWidth, kHospitalCardHeight);
+  auto& card = root.Add<Image>();
+  card.sprite = SpriteNamed("hospital_card");
+  card.preserveAspect = false;
+  auto& pressable = root.Add<Button>();
+  auto& button = root.Add<HospitalButton>();
+  pressable.onClick.Add(button, "HospitalSelected");
+
+  SceneObject& figureSlot = Obj(root, "Flavour", {-200, -8, 0});
+  button.flavour = &BuildFigure(figureSlot, "Figure", kFigureScale);
+
+  button.hospitalTitle = &MakeText(root, "Title", "", {70, 45, 0}, 40, kInk, 400);
+
+  SceneObject& stars = Obj(root, "StarText", {70, -45, 0}, 400, 60);
+  MakeImage(stars, "Star", "star_full", {-70, 0, 0}, 56, 56);
+  button.starCount = &MakeText(stars, "StarCount", "", {40, 0, 0}, 34, kInk, 200);
+  button.starText = &stars;
+
+  SceneObject& require = Obj(root, "RequireText", {70, -45, 0}, 400, 60);
+  MakeImage(require, "Lock", "lock", {-70, 0, 0}, 56, 56);
+  MakeText(require, "Need", "", {40, 0, 0}, 34, kInk, 200);
+  button.requireText = &require;
+  require.SetActive(false);
+}
+
+void BuildPatientButton(SceneObject& root) {
+  root.SetRect(kPatientCardWidth, kPatientCardHeight);
+  root.Add<FadeGroup>();  // the list fades the button near the viewport's edges
+  auto& card = root.Add<Image>();
+  card.sprite = SpriteNamed("patient_card");
+  card.preserveAspect = false;
+  auto& pressable = root.Add<Button>();
+  auto& button = root.Add<PatientButton>();
+  pressable.onClick.Add(button, "PatientSelected");
+  button.fullStar = SpriteNamed("star_full");
+  button.emptyStar = SpriteNamed("star_empty");
+
+  // Dimmed while locked; a group of its own, as the root's belongs to the list.
+  SceneObject& contents = Obj(root, "Contents", {}, kPatientCardWidth, kPatientCardHeight);
+  button.canvasGroup = &contents.Add<FadeGroup>();
+
+  // The face only: the figure canvas is clipped to the head, which sits 80
+  // units above the canvas centre.
+  SceneObject& faceClip = Obj(contents, "Face", {-215, 0, 0}, 150, 150);
+  faceClip.Add<RectClip>();
+  const float w = 240 * kFaceScale, h = 360 * kFaceScale;
+  const Vec3 layer{0, -80 * kFaceScale, 0};
+  button.face = &MakeImage(faceClip, "Skin", nullptr, layer, w, h);
+  Image& eyesImage = MakeImage(faceClip, "Eyes", nullptr, layer, w, h);
+  auto& eyes = eyesImage.object().Add<EyesController>();
+  Image& pupils = MakeImage(eyesImage.object(), "Pupils", nullptr, {}, w, h);
+  pupils.SetEnabled(false);  // the eyes show it once they open with a pupils sprite
+  eyes.pupilsObject = &pupils.object();
+  button.eyesController = &eyes;
+  Image& mouthImage = MakeImage(faceClip, "Mouth", nullptr, layer, w, h);
+  button.mouthController = &mouthImage.object().Add<MouthController>();
+  button.hair = &MakeImage(faceClip, "Hair", nullptr, layer, w, h);
+
+  button.levelNum = &MakeText(contents, "Number", "", {-60, 0, 0}, 64, kInk, 120);
+  const float starX[3] = {80, 160, 240};
+  Image* stars[3];
+  for (int i = 0; i < 3; ++i)
+    stars[i] = &MakeImage(contents, "Star" + std::to_string(i + 1), "star_empty", {starX[i], 0, 0}, 70, 70);
+  button.star1 = stars[0];
+  button.star2 = stars[1];
+  button.star3 = stars[2];
+}
+
+const Prefab& HospitalButtonPrefab() {
+  static const Prefab prefab{"HospitalButton", BuildHospitalButton};
+  return prefab;
+}
+
+const Prefab& PatientButtonPrefab() {
+  static const Prefab prefab{"PatientButton", BuildPatientButton};
+  return prefab;
+}
+
+// --- panels -------------------------------------------------------------
+
+void BuildHomePanel(SceneObject& panel, MainController& menu) {
+  MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
+  MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -40, 0}, 320, 100)
+      .onClick.Add(menu, "SelectHospital");
+  Button& help = MakeButton(panel, "HelpButton", "button_blue", "How to play", nullptr, {0, -180, 0}, 320, 100);
+  auto& link = help.object().Add<GoURL>();
+  link.url = kHelpUrl;
+  help.onClick.Add(link, "OpenURL");
+}
+
+/// A vertical scroll view filling the list band; returns its content object
+/// (origin at the middle of its top edge, which starts at the viewport's top).
+SceneObject& BuildListScroll(SceneObject& panel, const char* name, float contentWidth) {
+  SceneObject& scrollObject = Obj(panel, name, {0, kViewportY, 0}, kViewportWidth, kViewportHeight);
+  auto& scroll = scrollObject.Add<ScrollView>();
+  SceneObject& viewport = Obj(scrollObject, "Viewport", {}, kViewportWidth, kViewportHeight);
+  viewport.Add<RectClip>();
+  SceneObject& content = Obj(viewport, "Content", {0, kViewportHeight / 2, 0}, contentWidth, kViewportHeight);
+  content.pivot = {0.5f, 1.0f};
+  scroll.viewport = &viewport;
+  scroll.content = &content;
+  return content;
+}
+
+void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, bool withHome) {
+  MakeText(panel, "Title", title, {40, 560, 0}, 50, kWhite, 360);
+  MakeButton(panel, "BackButton", "button_round", "", "icon_back", {-290, 560, 0}, 100, 100).onClick.Add(menu, "Back");
+  if (withHome)
+    MakeButton(panel, "HomeButton", "button_round", "", "icon_home", {-180, 560, 0}, 100, 100).onClick.Add(menu, "Home");
+}
+
+SelectHospitalController& BuildHospitalPanel(SceneObject& panel, MainController& menu) {
+  BuildTitleBar(panel, "Hospitals", menu, /*withHome=*/false);
+  SceneObject& list = BuildListScroll(panel, "HospitalScroll", kHospitalCardWidth);
+  list.SetName("HospitalList");
+  auto& hospitals = list.Add<SelectHospitalController>();
+  hospitals.selectHospitalButtonPrefab = &HospitalButtonPrefab();
+  if (const Content* content = GetSceneContext().content) hospitals.hospitals = content->hospitalList;
+  // After the controller, so it lays out the buttons the controller just made.
+  auto& layout = list.Add<StackLayout>();
+  layout.itemHeight = kHospitalCardHeight;
+  layout.spacing = 24;
+  layout.padding = 16;
+  return hospitals;
+}
+
+SelectPatientController& BuildPatientPanel(SceneObject& panel, MainController& menu) {
+  BuildTitleBar(panel, "Patients", menu, /*withHome=*/true);
+  SceneObject& list = BuildListScroll(panel, "PatientScroll", kPatientCardWidth);
+  list.SetName("PatientList");
+  auto& patients = list.Add<SelectPatientController>();
+  patients.patientButtonPrefab = &PatientButtonPrefab();
+  patients.spacing = 20;
+  patients.padding = 16;
+  return patients;
+}
+
+}  // namespace
+
+void BuildMainScene(Engine& engine, SceneObject& root) {
+  BuildGameStateObject(root);
+  EnsureAtlasLoader(engine);
+
+  SceneObject& canvas = Obj(root, "Canvas", {}, 720, 1280);
+  MakeImage(canvas, "Background", "background_menu", {}, 720, 1280).preserveAspect = false;
+  BuildFallingPills(canvas, 720, 1280);
+
+  // Music starts already muted when the player switched sound off, so it
+  // does not play for the frame before the sound toggle applies the setting.
+  auto& music = Obj(canvas, "Music", {}).Add<AudioSource>();
+  music.clip = "music_menu";
+  music.isMusic = true;
+  music.mute = !AudioButton::IsOnInStore(engine.prefs());
+  music.playOnActivate = true;
+
+  // The menu object: its controllers first, so the animator finds the
+  // operations its events name when it is created.
+  SceneObject& menuObject = Obj(canvas, "Menu", {}, 720, 1280);
+  auto& panels = menuObject.Add<MenuPanels>();
+  auto& menu = menuObject.Add<MainController>();
+  menuObject.Add<Animator>(&MenuAnimatorController());
+
+  panels.homePanel = &MakePanel(menuObject, kHomePanel);
+  BuildHomePanel(*panels.homePanel, menu);
+  panels.hospitalPanel = &MakePanel(menuObject, kHospitalPanel);
+  SelectHospitalController& hospitals = BuildHospitalPanel(*panels.hospitalPanel, menu);
+  panels.patientPanel = &MakePanel(menuObject, kPatientPanel);
+  hospitals.selectPatientController = &BuildPatientPanel(*panels.patientPanel, menu);
+
+  // Outside the panels, so it applies the stored setting on the scene's first frame.
+  BuildAudioButton(menuObject, {290, 560, 0});
+
+  BuildBannerAd(canvas);
+  // One game counted each time the menus open after a level.
+  SceneObject& interstitial = BuildInterstitialAd(canvas).object();
+  interstitial.SetActive(SceneController::lastScene == kPlayScene);
+
+  BuildFade(canvas);
+}
+
+}  // namespace wm

@@ -1,0 +1,640 @@
+// Drawing through the SDL backend's off-screen software target: a small
+// scene built in code, checked pixel by pixel.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/atlas_service.h"
+#include "platform/audio_service.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/particle_emitter.h"
+#include "platform/pointer_input.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace wm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+void WriteSvg(const fs::path& path, int w, int h, const std::string& body) {
+  std::ofstream out(path);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << w << "\" height=\"" << h
+      << "\" viewBox=\"0 0 " << w << " " << h << "\">" << body << "</svg>\n";
+}
+
+/// A throw-away assets folder with a few flat sprites: names are unique to
+/// this file because the sprite table is shared by the whole test binary.
+class RenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 360, kH = 640;  // half the design size: 0.5 pixels per unit
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    dir_ = fs::temp_directory_path() / ("wm_render_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "art");
+    WriteSvg(dir_ / "art" / "rt_white.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#ffffff\"/>");
+    WriteSvg(dir_ / "art" / "rt_green.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#00ff00\"/>");
+    // Left half red, right half blue: shows mirroring.
+    WriteSvg(dir_ / "art" / "rt_halves.svg", 200, 100,
+             "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/><rect x=\"100\" width=\"100\" height=\"100\" "
+             "fill=\"#0000ff\"/>");
+    WriteSvg(dir_ / "art" / "rt_unused.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#123456\"/>");
+    WriteSvg(dir_ / "art" / "particle_dot.svg", 16, 16, "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>");
+    BackendOptions o;
+    o.headless = true;
+    o.width = kW;
+    o.height = kH;
+    o.assetsDir = dir_.string();
+    ASSERT_TRUE(backend_.Open(o));
+  }
+
+  void TearDown() override {
+    backend_.Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  /// An object with a rectangle showing `sprite` tinted `c`.
+  SceneObject& AddImage(const char* name, const char* sprite, Vec2 pos, Vec2 size, Color c = Color::White(),
+                        SceneObject* parent = nullptr) {
+    SceneObject& o = engine_.CreateObject(name, parent);
+    o.localPosition = {pos.x, pos.y, 0};
+    o.SetRect(size.x, size.y);
+    auto& img = o.Add<Image>();
+    img.sprite = SpriteNamed(sprite);
+    img.color = c;
+    img.preserveAspect = false;
+    return o;
+  }
+
+  /// The pixel under a design-space point.
+  Rgba At(float x, float y) {
+    const Vec2 p = backend_.DesignToPixel({x, y});
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  Rgba Pixel(int px, int py) {
+    SDL_Surface* s = backend_.targetSurface();
+    EXPECT_NE(s, nullptr);
+    if (!s || px < 0 || py < 0 || px >= s->w || py >= s->h) return {-1, -1, -1, -1};
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + py * s->pitch;
+    Uint32 v;
+    std::memcpy(&v, row + px * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+  }
+
+  void Draw() { backend_.Draw(engine_); }
+
+  fs::path dir_;
+  Engine engine_;
+  SdlBackend backend_;
+};
+
+#define EXPECT_RGBA_NEAR(px, R, G, B, A, tol)  \
+  do {                                         \
+    const Rgba p_ = (px);                      \
+    EXPECT_NEAR(p_.r, R, tol) << "red";        \
+    EXPECT_NEAR(p_.g, G, tol) << "green";      \
+    EXPECT_NEAR(p_.b, B, tol) << "blue";       \
+    EXPECT_NEAR(p_.a, A, tol) << "alpha";      \
+  } while (0)
+
+TEST_F(RenderTest, ImageFillsItsRectWithTheTintAndLeavesTheRestTransparent) {
+  AddImage("red", "rt_white", {-100, 200}, {200, 200}, {1, 0, 0, 1});
+  Draw();
+  EXPECT_RGBA_NEAR(At(-100, 200), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(-190, 290), 255, 0, 0, 255, 2);  // near a corner, still inside
+  EXPECT_EQ(At(-100, 50).a, 0);                        // below the rect
+  EXPECT_EQ(At(50, 200).a, 0);                         // right of it
+  EXPECT_EQ(At(-220, 200).a, 0);                       // left of it
+}
+
+TEST_F(RenderTest, FadeGroupsMultiplyTheirAlphaDownTheTree) {
+  SceneObject& half = engine_.CreateObject("half");
+  half.Add<FadeGroup>().alpha = 0.5f;
+  AddImage("green", "rt_white", {-150, 0}, {100, 100}, {0, 1, 0, 1}, &half);
+  SceneObject& quarter = engine_.CreateObject("quarter", &half);
+  quarter.Add<FadeGroup>().alpha = 0.5f;
+  SceneObject& deep = AddImage("deep", "rt_white", {150, 0}, {100, 100}, {0, 1, 0, 1}, &quarter);
+  ASSERT_FLOAT_EQ(EffectiveAlpha(deep), 0.25f);
+  Draw();
+  // Blended over transparent black: colour and alpha both scale.
+  EXPECT_RGBA_NEAR(At(-150, 0), 0, 128, 0, 128, 3);
+  EXPECT_RGBA_NEAR(At(150, 0), 0, 64, 0, 64, 3);
+}
+
+TEST_F(RenderTest, ImageAlphaAndFadeCombine) {
+  SceneObject& g = engine_.CreateObject("group");
+  g.Add<FadeGroup>().alpha = 0.5f;
+  AddImage("blue", "rt_white", {0, 0}, {100, 100}, {0, 0, 1, 0.5f}, &g);
+  Draw();
+  EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 64, 64, 3);
+}
+
+TEST_F(RenderTest, RectClipCutsDescendantsAndNestedClipsIntersect) {
+  SceneObject& clip = engine_.CreateObject("clip");
+  clip.SetRect(200, 200);
+  clip.Add<RectClip>();
+  AddImage("bar", "rt_white", {0, 0}, {600, 60}, {0, 0, 1, 1}, &clip);
+  SceneObject& inner = engine_.CreateObject("inner", &clip);
+  inner.localPosition = {100, 0, 0};
+  inner.SetRect(200, 200);  // spans 0..200 in x: only 0..100 lies in the outer clip
+  inner.Add<RectClip>();
+  AddImage("tall", "rt_white", {0, 0}, {400, 400}, {1, 0, 0, 1}, &inner);
+  Draw();
+  EXPECT_RGBA_NEAR(At(-60, 0), 0, 0, 255, 255, 2);  // the bar, inside the clip
+  EXPECT_EQ(At(-160, 0).a, 0);                      // the bar, cut away
+  EXPECT_EQ(At(200, 0).a, 0);
+  EXPECT_RGBA_NEAR(At(50, 60), 255, 0, 0, 255, 2);  // in both clips
+  EXPECT_EQ(At(150, 60).a, 0);                      // in the inner clip only
+  EXPECT_EQ(At(50, 150).a, 0);                      // in the inner clip's x range, above the outer one
+}
+
+TEST_F(RenderTest, RotationAndParentTransformsApply) {
+  // A bar 200 x 40 turned a quarter: it now stands upright.
+  SceneObject& bar = AddImage("bar", "rt_white", {-150, -300}, {200, 40}, {1, 1, 0, 1});
+  bar.localRotation = 90;
+  // A child placed right of a parent that is turned a quarter counter-clockwise ends up above it.
+  SceneObject& parent = engine_.CreateObject("parent");
+  parent.localPosition = {150, 200, 0};
+  parent.localRotation = 90;
+  AddImage("child", "rt_white", {150, 0}, {60, 60}, {0, 1, 1, 1}, &parent);
+  Draw();
+  EXPECT_RGBA_NEAR(At(-150, -300 + 80), 255, 255, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(-150, -300 - 80), 255, 255, 0, 255, 2);
+  EXPECT_EQ(At(-150 + 80, -300).a, 0);
+  EXPECT_RGBA_NEAR(At(150, 350), 0, 255, 255, 255, 2);
+  EXPECT_EQ(At(300, 200).a, 0);
+}
+
+TEST_F(RenderTest, NegativeScaleMirrorsAndScaleEnlarges) {
+  AddImage("plain", "rt_halves", {-150, 300}, {200, 100});
+  SceneObject& flipped = AddImage("flipped", "rt_halves", {150, 300}, {200, 100});
+  flipped.localScale = {-1, 1, 1};
+  SceneObject& big = AddImage("big", "rt_white", {0, -200}, {100, 100}, {1, 0, 1, 1});
+  big.localScale = {2, 2, 1};
+  Draw();
+  EXPECT_RGBA_NEAR(At(-200, 300), 255, 0, 0, 255, 2);  // plain: red on the left
+  EXPECT_RGBA_NEAR(At(-100, 300), 0, 0, 255, 255, 2);
+  EXPECT_RGBA_NEAR(At(100, 300), 0, 0, 255, 255, 2);  // mirrored: blue on the left
+  EXPECT_RGBA_NEAR(At(200, 300), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(90, -200), 255, 0, 255, 255, 2);  // 200 wide after scaling
+  EXPECT_EQ(At(110, -200).a, 0);
+}
+
+TEST_F(RenderTest, PreserveAspectFitsTheArtInsideTheRect) {
+  SceneObject& o = AddImage("halves", "rt_halves", {0, 0}, {200, 200});
+  o.Get<Image>()->preserveAspect = true;  // art is 2:1, so it fills 200 x 100
+  Draw();
+  EXPECT_RGBA_NEAR(At(-50, 0), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(50, 40), 0, 0, 255, 255, 2);
+  EXPECT_EQ(At(0, 80).a, 0);
+  EXPECT_EQ(At(0, -80).a, 0);
+}
+
+TEST_F(RenderTest, LaterSiblingsAndSurvivorsDrawOnTop) {
+  SceneObject& keeper = AddImage("keeper", "rt_white", {0, 0}, {100, 100}, {0, 0, 1, 1});
+  engine_.DontDestroyOnLoad(keeper);  // made first, but survivors draw over the scene
+  AddImage("first", "rt_white", {-40, 0}, {100, 100}, {1, 0, 0, 1});
+  AddImage("second", "rt_white", {-80, 0}, {100, 100}, {0, 1, 0, 1});
+  SceneObject& hidden = AddImage("hidden", "rt_white", {200, 0}, {100, 100}, {1, 1, 1, 1});
+  hidden.SetActive(false);
+  Draw();
+  EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 255, 255, 2);     // survivor over both
+  EXPECT_RGBA_NEAR(At(-70, 0), 0, 255, 0, 255, 2);   // second over first
+  EXPECT_RGBA_NEAR(At(-110, 0), 0, 255, 0, 255, 2);
+  EXPECT_EQ(At(200, 0).a, 0);                        // inactive objects are not drawn
+}
+
+TEST_F(RenderTest, ButtonShowsItsPressedSpriteWhilePressed) {
+  SceneObject& o = AddImage("button", "rt_white", {0, 0}, {100, 100});
+  auto& b = o.Add<Button>();
+  b.spriteStates.pressed = SpriteNamed("rt_green");
+  Draw();
+  EXPECT_RGBA_NEAR(At(0, 0), 255, 255, 255, 255, 2);
+  b.OnPointerDown();
+  ASSERT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  EXPECT_RGBA_NEAR(At(0, 0), 0, 255, 0, 255, 2);
+}
+
+/// Columns of the surface that hold any visible pixel in the given row band.
+std::pair<int, int> InkColumns(SDL_Surface* s, int y0, int y1) {
+  int first = -1, last = -1;
+  for (int y = y0; y < y1; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 v;
+      std::memcpy(&v, row + x * 4, 4);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+      if (a > 40) {
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(RenderTest, TextIsAlignedInsideItsRectAndShrinksToFit) {
+  auto label = [&](const char* name, float y, Text::Align align, const char* s) -> Text& {
+    SceneObject& o = engine_.CreateObject(name);
+    o.localPosition = {0, y, 0};
+    o.SetRect(600, 80);
+    auto& t = o.Add<Text>();
+    t.text = s;
+    t.color = {1, 1, 1, 1};
+    t.fontSize = 48;
+    t.align = align;
+    return t;
+  };
+  label("left", 400, Text::Align::Left, "Ward");
+  label("right", 200, Text::Align::Right, "Ward");
+  label("long", 0, Text::Align::Center, "A label far too long to fit in its rectangle at this size");
+  Draw();
+  SDL_Surface* s = backend_.targetSurface();
+  const int rectLeft = static_cast<int>(backend_.DesignToPixel({-300, 0}).x);
+  const int rectRight = static_cast<int>(backend_.DesignToPixel({300, 0}).x);
+  auto band = [&](float y) {
+    const int top = static_cast<int>(backend_.DesignToPixel({0, y + 40}).y);
+    const int bottom = static_cast<int>(backend_.DesignToPixel({0, y - 40}).y);
+    return InkColumns(s, top, bottom);
+  };
+  const auto [l0, l1] = band(400);
+  ASSERT_GE(l0, 0) << "the left label drew nothing";
+  EXPECT_LE(l0 - rectLeft, 6);
+  EXPECT_LT(l1, (rectLeft + rectRight) / 2);  // a short word stays on the left half
+  const auto [r0, r1] = band(200);
+  ASSERT_GE(r0, 0);
+  EXPECT_LE(rectRight - r1, 6);
+  EXPECT_GT(r0, (rectLeft + rectRight) / 2);
+  const auto [c0, c1] = band(0);
+  ASSERT_GE(c0, 0);
+  EXPECT_GE(c0, rectLeft - 1);
+  EXPECT_LE(c1, rectRight + 1);
+  EXPECT_GT(c1 - c0, (rectRight - rectLeft) * 8 / 10);  // shrunk to the width, not to nothing
+}
+
+TEST_F(RenderTest, TextTakesItsColour) {
+  SceneObject& o = engine_.CreateObject("label");
+  o.SetRect(600, 200);
+  auto& t = o.Add<Text>();
+  t.text = "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88";  // full blocks: solid ink to sample
+  t.color = {1, 0.5f, 0, 1};
+  t.fontSize = 120;
+  Draw();
+  EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 3);
+}
+
+TEST_F(RenderTest, ParticlesDrawInTheirColourAndFadeWithAge) {
+  SceneObject& o = engine_.CreateObject("burst");
+  o.localPosition = {0, -300, 0};
+  auto& pe = o.Add<ParticleEmitter>();
+  pe.burstCount = 1;
+  pe.speed = 0;  // stays on the emitter, so the pixel under it tells its alpha
+  pe.size = 40;
+  pe.lifetime = 1.0f;
+  pe.startColor = {1, 0, 0, 1};
+  engine_.Step(0.01f);  // the emitter's first frame
+  pe.Play();
+  Draw();
+  const Rgba fresh = At(0, -300);
+  EXPECT_NEAR(fresh.r, 255, 8);
+  EXPECT_NEAR(fresh.a, 255, 8);
+  EXPECT_EQ(fresh.g, 0);
+  engine_.Step(0.5f);
+  ASSERT_EQ(pe.particles().size(), 1u);
+  ASSERT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  EXPECT_NEAR(At(0, -300).a, 128, 12);
+  EXPECT_EQ(At(0, -300 + 40).a, 0);
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheLastFrameAsPng) {
+  AddImage("red", "rt_white", {0, 0}, {200, 200}, {1, 0, 0, 1});
+  Draw();
+  backend_.Present();
+  const std::string path = (dir_ / "shot.png").string();
+  ASSERT_TRUE(backend_.SaveScreenshot(path));
+  SDL_Surface* png = IMG_Load(path.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  EXPECT_EQ(png->w, kW);
+  EXPECT_EQ(png->h, kH);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_NE(argb, nullptr);
+  auto px = [&](int x, int y) {
+    Uint32 v;
+    std::memcpy(&v, static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch + x * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, argb->format, &r, &g, &b, &a);
+    return Rgba{r, g, b, a};
+  };
+  EXPECT_RGBA_NEAR(px(kW / 2, kH / 2), 255, 0, 0, 255, 2);
+  EXPECT_EQ(px(5, 5).a, 0);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(png);
+}
+
+TEST_F(RenderTest, RedrawIsNeededOnlyWhenThePictureChanges) {
+  SceneObject& o = AddImage("red", "rt_white", {0, 0}, {100, 100}, {1, 0, 0, 1});
+  SceneObject& lo = engine_.CreateObject("label");
+  lo.SetRect(300, 60);
+  lo.localPosition = {0, 300, 0};
+  auto& t = lo.Add<Text>();
+  t.text = "12";
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));  // nothing drawn yet
+  Draw();
+  EXPECT_FALSE(backend_.NeedsRedraw(engine_));
+  engine_.Step(0.016f);  // a frame in which nothing moves
+  EXPECT_FALSE(backend_.NeedsRedraw(engine_));
+
+  o.localPosition.x = 10;
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  EXPECT_FALSE(backend_.NeedsRedraw(engine_));
+  t.text = "13";
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  o.Get<Image>()->color.a = 0.5f;
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  o.SetActive(false);
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  backend_.SetHighlight(SdlBackend::Highlight{{0, 0}, {100, 100}, false});
+  EXPECT_TRUE(backend_.NeedsRedraw(engine_));
+  Draw();
+  EXPECT_FALSE(backend_.NeedsRedraw(engine_));
+}
+
+TEST_F(RenderTest, SpritesRasteriseLazilyOncePerAtlas) {
+  AddImage("a", "rt_white", {-100, 0}, {100, 100});
+  AddImage("b", "rt_white", {100, 0}, {100, 100});
+  AddImage("c", "rt_green", {0, 200}, {100, 100});
+  SceneObject& off = AddImage("off", "rt_halves", {0, -200}, {100, 100});
+  off.SetActive(false);
+  EXPECT_EQ(backend_.stats().spritesRasterised, 0);  // nothing at start
+  Draw();
+  EXPECT_EQ(backend_.stats().spritesRasterised, 2);  // two sprites in use, not the whole folder
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_unused")), 0);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 0);
+  Draw();
+  Draw();
+  EXPECT_EQ(backend_.stats().spritesRasterised, 2);
+  off.SetActive(true);
+  Draw();
+  EXPECT_EQ(backend_.stats().spritesRasterised, 3);
+  EXPECT_EQ(backend_.stats().atlasRequests, 1);
+}
+
+TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndItsScaleIsUsed) {
+  std::vector<std::string> tags;
+  int widthSeen = 0;
+  static const SpriteAtlas third{"atlas3x", 2.0f};
+  const int token = AtlasService::Instance().Subscribe([&](const std::string& tag, const AtlasService::Callback& cb) {
+    tags.push_back(tag);
+    widthSeen = engine_.screenWidthPixels;
+    cb(&third);
+  });
+  AddImage("a", "rt_white", {0, 0}, {100, 100});
+  Draw();
+  Draw();
+  AtlasService::Instance().Unsubscribe(token);
+  ASSERT_EQ(tags.size(), 1u);  // asked once, when first needed
+  EXPECT_EQ(tags[0], "sprites");
+  EXPECT_EQ(widthSeen, kW);
+  EXPECT_EQ(backend_.atlasName(), "atlas3x");
+  EXPECT_FLOAT_EQ(backend_.atlasScale(), 2.0f);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);  // 100 units at scale 2
+}
+
+TEST_F(RenderTest, WithoutAnAtlasLoaderTheScaleFollowsTheWidth) {
+  ASSERT_FALSE(AtlasService::Instance().hasSubscribers());
+  AddImage("a", "rt_white", {0, 0}, {100, 100});
+  Draw();
+  EXPECT_EQ(backend_.atlasName(), "atlas1x");  // 360 pixels wide
+  EXPECT_NEAR(backend_.atlasScale(), 2.0f / 3.0f, 1e-6);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+
+  BackendOptions o;
+  o.headless = true;
+  o.width = 1080;
+  o.height = 1920;
+  o.assetsDir = dir_.string();
+  ASSERT_TRUE(backend_.Open(o));
+  Draw();
+  EXPECT_EQ(engine_.screenWidthPixels, 1080);
+  EXPECT_EQ(backend_.atlasName(), "atlas3x");
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);
+}
+
+TEST_F(RenderTest, ObjectsDrawnLargerThanTheAtlasAreRasterisedSharper) {
+  SceneObject& o = AddImage("a", "rt_white", {0, 0}, {100, 100});
+  Draw();
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+  o.localScale = {4, 4, 1};  // 400 units = 200 pixels on this target
+  Draw();
+  EXPECT_GE(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);
+  EXPECT_EQ(backend_.stats().spritesRasterised, 2);
+}
+
+TEST_F(RenderTest, LetterboxKeepsTheDesignAspectInAWideTarget) {
+  BackendOptions o;
+  o.headless = true;
+  o.width = 800;  // wider than 9:16: bars left and right
+  o.height = 640;
+  o.assetsDir = dir_.string();
+  o.clearColor = Color{0, 0, 0, 1};
+  ASSERT_TRUE(backend_.Open(o));
+  EXPECT_FLOAT_EQ(backend_.designScale(), 0.5f);
+  const Vec2 centre = backend_.DesignToPixel({0, 0});
+  EXPECT_FLOAT_EQ(centre.x, 400);
+  EXPECT_FLOAT_EQ(centre.y, 320);
+  AddImage("wide", "rt_white", {0, 0}, {2000, 100}, {1, 0, 0, 1});  // wider than the design
+  Draw();
+  EXPECT_RGBA_NEAR(Pixel(400, 320), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(Pixel(50, 320), 0, 0, 0, 255, 0);  // the bar stays a bar
+  const Vec2 d = backend_.PixelToDesign(400 + 180, 320 - 320);
+  EXPECT_NEAR(d.x, 360, 1e-3);
+  EXPECT_NEAR(d.y, 640, 1e-3);
+}
+
+// --- input --------------------------------------------------------------
+
+class RenderInputTest : public RenderTest {
+ protected:
+  void Push(const SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&e)), 1) << SDL_GetError(); }
+  void Key(SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = k;
+    Push(e);
+  }
+  void Finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  }
+  struct Seen {
+    PointerEvent::Kind kind;
+    Vec2 pos;
+  };
+  std::vector<Seen> Deliver() {
+    std::vector<Seen> seen;
+    engine_.pointer().onDeliver = [&](const PointerEvent& e) { seen.push_back({e.kind, e.position}); };
+    engine_.Step(0.016f);
+    engine_.pointer().onDeliver = nullptr;
+    return seen;
+  }
+};
+
+TEST_F(RenderInputTest, MouseArrivesInDesignCoordinates) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = kW / 2;
+  e.motion.y = kH / 4;  // halfway up the top half: y = +320
+  Push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 0;
+  e.button.y = kH;
+  Push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  e.button.button = SDL_BUTTON_RIGHT;  // other buttons do not press
+  e.type = SDL_MOUSEBUTTONDOWN;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  const auto seen = Deliver();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].kind, PointerEvent::Kind::Move);
+  EXPECT_NEAR(seen[0].pos.x, 0, 1e-3);
+  EXPECT_NEAR(seen[0].pos.y, 320, 1e-3);
+  EXPECT_EQ(seen[1].kind, PointerEvent::Kind::Press);
+  EXPECT_NEAR(seen[1].pos.x, -360, 1e-3);
+  EXPECT_NEAR(seen[1].pos.y, -640, 1e-3);
+  EXPECT_EQ(seen[2].kind, PointerEvent::Kind::Release);
+}
+
+TEST_F(RenderInputTest, TouchEndsWithTheReleaseBeforeTheLeave) {
+  Finger(SDL_FINGERDOWN, 0.25f, 0.5f);
+  Finger(SDL_FINGERMOTION, 0.75f, 0.5f);
+  Finger(SDL_FINGERUP, 0.75f, 0.5f);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  const auto seen = Deliver();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].kind, PointerEvent::Kind::Move);
+  EXPECT_EQ(seen[1].kind, PointerEvent::Kind::Press);
+  EXPECT_NEAR(seen[1].pos.x, -180, 1e-3);
+  EXPECT_NEAR(seen[1].pos.y, 0, 1e-3);
+  EXPECT_EQ(seen[2].kind, PointerEvent::Kind::Move);
+  EXPECT_EQ(seen[3].kind, PointerEvent::Kind::TouchEnd);
+  EXPECT_NEAR(seen[3].pos.x, 180, 1e-3);
+}
+
+TEST_F(RenderInputTest, TouchEndReleasesOnTheCellUnderTheFinger) {
+  // A receiver that records the order of its events, as the board's cells do.
+  struct Cell : Component, PointerReceiver {
+    std::vector<std::string>* log = nullptr;
+    void OnPointerEnter() override { log->push_back("enter"); }
+    void OnPointerExit() override { log->push_back("exit"); }
+    void OnPointerDown() override { log->push_back("down"); }
+    void OnPointerUp() override { log->push_back("up"); }
+  };
+  std::vector<std::string> log;
+  SceneObject& cell = engine_.CreateObject("cell");
+  cell.SetRect(200, 200);
+  cell.Add<Cell>().log = &log;
+  Finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  Finger(SDL_FINGERUP, 0.5f, 0.5f);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  engine_.Step(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "up", "exit"}));
+}
+
+TEST_F(RenderInputTest, KeysBecomeActions) {
+  std::vector<KeyAction> actions;
+  int backs = 0;
+  backend_.onKey = [&](KeyAction a) { actions.push_back(a); };
+  backend_.onBack = [&] { ++backs; };
+  Key(SDLK_LEFT);
+  Key(SDLK_LEFT, /*repeat=*/true);  // held arrows keep moving the cursor
+  Key(SDLK_SPACE);
+  Key(SDLK_SPACE, /*repeat=*/true);  // a held key picks once
+  Key(SDLK_RETURN);
+  Key(SDLK_UP);
+  Key(SDLK_ESCAPE);
+  Key(SDLK_AC_BACK);
+  Key(SDLK_TAB);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  EXPECT_EQ(actions, (std::vector<KeyAction>{KeyAction::Left, KeyAction::Left, KeyAction::Select,
+                                             KeyAction::Select, KeyAction::Up, KeyAction::Options}));
+  EXPECT_EQ(backs, 2);
+
+  backend_.onBack = nullptr;  // without a handler, Escape is the board's Back
+  actions.clear();
+  Key(SDLK_ESCAPE);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  EXPECT_EQ(actions, (std::vector<KeyAction>{KeyAction::Back}));
+}
+
+TEST_F(RenderInputTest, FocusLossPausesTheGameAndItsAudio) {
+  auto* silent = new SilentAudio;
+  engine_.SetAudio(std::unique_ptr<AudioService>(silent));
+  std::vector<bool> calls;
+  backend_.onPause = [&](bool p) { calls.push_back(p); };
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  EXPECT_TRUE(backend_.paused());
+  EXPECT_TRUE(silent->paused);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  EXPECT_FALSE(backend_.paused());
+  EXPECT_FALSE(silent->paused);
+  e = {};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  EXPECT_TRUE(backend_.paused());
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(RenderInputTest, QuitEndsThePump) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  EXPECT_FALSE(backend_.PumpEvents(engine_));
+}
+
+}  // namespace
+}  // namespace wm

@@ -1,0 +1,211 @@
+#include "tests/support/board_world.h"
+
+#include <cassert>
+#include <sstream>
+#include <stdexcept>
+
+#include "board/build_board.h"
+#include "board/tile_cell_controller.h"
+#include "board/tile_controller.h"
+#include "content/content_model.h"
+#include "events/event_listener.h"
+#include "platform/pointer_input.h"
+#include "platform/preferences.h"
+#include "state/game_state.h"
+
+namespace wm::test {
+namespace {
+
+constexpr const char* kBoardScene = "BoardTest";
+
+// The world whose context is the current scene context, so the last one
+// to go clears it and none leaves it pointing at freed memory.
+const BoardWorld* g_contextOwner = nullptr;
+
+struct Token {
+  std::string kind;  // empty for "."
+  bool frozen = false;
+  bool bomb = false;
+};
+
+Token ParseToken(std::string_view text) {
+  Token t;
+  if (text == ".") return t;
+  for (char ch : text) {
+    if (ch == '*') t.frozen = true;
+    else if (ch == '!') t.bomb = true;
+    else t.kind += ch;
+  }
+  if (t.kind.empty()) throw std::invalid_argument("board layout: token \"" + std::string(text) + "\" names no tile kind");
+  return t;
+}
+
+std::vector<std::vector<Token>> ParseLayout(std::initializer_list<std::string_view> layout) {
+  std::vector<std::vector<Token>> rows;
+  for (std::string_view line : layout) {
+    std::vector<Token> row;
+    std::istringstream in{std::string(line)};
+    std::string word;
+    while (in >> word) row.push_back(ParseToken(word));
+    if (!rows.empty() && row.size() != rows.front().size())
+      throw std::invalid_argument("board layout: every line needs the same number of cells");
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty() || rows.front().empty()) throw std::invalid_argument("board layout: empty");
+  return rows;
+}
+
+}  // namespace
+
+BoardWorld::BoardWorld(BoardOptions options) : content(MakeTestContent()) { Build(options); }
+
+BoardWorld::BoardWorld(std::initializer_list<std::string_view> layout, BoardOptions options)
+    : content(MakeTestContent()) {
+  const auto rows = ParseLayout(layout);
+  options.rows = static_cast<int>(rows.size());
+  options.cols = static_cast<int>(rows.front().size());
+  Build(options);
+  Lay(layout);
+}
+
+BoardWorld::~BoardWorld() {
+  if (g_contextOwner == this) {
+    SetSceneContext(nullptr);
+    g_contextOwner = nullptr;
+  }
+}
+
+void BoardWorld::Build(const BoardOptions& options) {
+  if (options.editContent) options.editContent(*content);
+  engine.SetPrefs(std::make_unique<MemoryPreferences>());
+  content->BindStore(engine.prefs());
+  context.content = content.get();
+  context.channels = &channels;
+  context.startHospital = 0;
+  context.startPatient = options.patient;
+  context.headless = true;
+  SetSceneContext(&context);
+  g_contextOwner = this;
+
+  engine.RegisterScene(kBoardScene, [this, options](Engine& e, SceneObject& root) {
+    scene = PlayScene{};
+    BuildGameStateObject(root);
+    scene.canvas = &e.CreateObject("Canvas", &root);
+    scene.canvas->SetRect(720, 1280);
+    scene.hud = &e.CreateObject("Hud", scene.canvas);
+    scene.hud->SetRect(720, 1280);
+    scene.boardArea = &e.CreateObject("Board", scene.canvas);
+    scene.boardArea->localPosition = {0, -150, 0};
+    if (options.boardSize.x > 0 && options.boardSize.y > 0)
+      scene.boardArea->SetRect(options.boardSize.x, options.boardSize.y);
+    else
+      scene.boardArea->SetRect(100.0f * static_cast<float>(options.cols), 100.0f * static_cast<float>(options.rows));
+    if (options.beforeBoard) options.beforeBoard(scene);
+    BuildPlayBoard(scene);
+    // Creation runs when the scene build ends, so the size still applies.
+    scene.board->cols = options.cols;
+    scene.board->rows = options.rows;
+  });
+  engine.LoadScene(kBoardScene);
+  state().moves = options.moves;
+  Step();  // first frames: the board lays out its cells and every cell gets its first tile
+}
+
+GameState& BoardWorld::state() const {
+  GameState* gs = engine.Find<GameState>();
+  assert(gs && "BoardWorld: no game state");
+  return *gs;
+}
+
+TileCellController& BoardWorld::Cell(int col, int row) const {
+  TileCellController* c = board().CellAt(col, row);
+  assert(c && "BoardWorld::Cell: outside the board");
+  return *c;
+}
+
+TileController* BoardWorld::TileAt(int col, int row) const { return Cell(col, row).GetTile(); }
+
+void BoardWorld::Lay(std::initializer_list<std::string_view> layout) {
+  const auto rows = ParseLayout(layout);
+  if (static_cast<int>(rows.size()) != board().rows || static_cast<int>(rows.front().size()) != board().cols)
+    throw std::invalid_argument("board layout: size differs from the board's");
+  for (int row = 0; row < board().rows; ++row) {
+    for (int col = 0; col < board().cols; ++col) {
+      const Token& t = rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+      TileController* tile = TileAt(col, row);
+      if (t.kind.empty()) {
+        if (tile) engine.DestroyImmediate(tile->object());
+        continue;
+      }
+      if (!tile) throw std::logic_error("board layout: cell has no tile to overwrite");
+      tile->SetTile(Kind(t.kind));
+      tile->SetFrozen(t.frozen);
+      tile->SetBomb(t.bomb);
+    }
+  }
+}
+
+std::string BoardWorld::Text() const {
+  std::string out;
+  for (int row = 0; row < board().rows; ++row) {
+    if (row) out += "\n";
+    for (int col = 0; col < board().cols; ++col) {
+      if (col) out += " ";
+      const TileController* tile = TileAt(col, row);
+      if (!tile) {
+        out += ".";
+        continue;
+      }
+      out += tile->GetTileKind() ? tile->GetTileKind()->name : "?";
+      if (tile->IsFrozen()) out += "*";
+      if (tile->IsBomb()) out += "!";
+    }
+  }
+  return out;
+}
+
+void BoardWorld::Step(int frames, float frameTime) {
+  for (int i = 0; i < frames; ++i) engine.Step(frameTime);
+}
+
+bool BoardWorld::AllTilesReady() const {
+  for (TileController* t : engine.FindAll<TileController>())
+    if (!t->destroyed && !t->ReadyForMatching()) return false;
+  return true;
+}
+
+int BoardWorld::Settle(int maxFrames) {
+  for (int i = 1; i <= maxFrames; ++i) {
+    Step();
+    if (engine.pointer().queued() == 0 && AllTilesReady()) return i;
+  }
+  return -1;
+}
+
+Vec2 BoardWorld::CellCentre(int col, int row) const {
+  const Vec3 w = Cell(col, row).object().worldPosition();
+  return {w.x, w.y};
+}
+
+void BoardWorld::Swipe(int fromCol, int fromRow, int toCol, int toRow) {
+  engine.pointer().Swipe(CellCentre(fromCol, fromRow), CellCentre(toCol, toRow));
+}
+
+std::span<const Operation> ChannelRecorder::Operations() const {
+  static const Operation ops[] = {WM_OP_OBJ(ChannelRecorder, Record)};
+  return ops;
+}
+
+ChannelRecorder& RecordChannel(BoardWorld& world, GameEvent& channel) {
+  // Built in a scope so the listener knows its channel before it activates
+  // (and registers) when the scope ends.
+  Engine::BuildScope scope(world.engine);
+  SceneObject& o = world.engine.CreateObject("Recorder:" + channel.name(), world.scene.canvas);
+  auto& recorder = o.Add<ChannelRecorder>();
+  auto& listener = o.Add<EventListener>();
+  listener.gameEvent = &channel;
+  listener.actions.Add(recorder, "Record");
+  return recorder;
+}
+
+}  // namespace wm::test
