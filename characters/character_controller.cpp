@@ -142,7 +142,7 @@ void CharacterController::InsertBehind(const Prefab* prefab, SceneObject& anchor
 void CharacterController::InsertAfter(const Prefab* prefab, SceneObject& anchor) {
   assert(anchor.parent() && "CharacterController: a layer that takes overlays needs a parent");
   SceneObject& copy = engine().Instantiate(*prefab, *anchor.parent());
-  copy.SetSiblingIndex(anchor.siblingIndex());
+  copy.SetSiblingIndex(anchor.siblingIndex() + 1);
 }
 
 SceneObject* CharacterController::FindPrefab(const Prefab* prefab, SceneObject& anchor) {

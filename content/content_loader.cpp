@@ -15,10 +15,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
+#include <utility>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>

@@ -267,6 +267,7 @@ TEST_F(FigureTest, SameTemplateTwiceFadesOnlyTheFirstCopy) {
   EXPECT_EQ(Alpha(secondInOrder), 1.0f);
 
   figure->RemoveSickness(&s2);
+  EXPECT_EQ(Alpha(firstInOrder), 0.0f);  // already faded: the new task ends at once
   Run(3);
   EXPECT_EQ(Alpha(secondInOrder), 1.0f);
 }

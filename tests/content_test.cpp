@@ -295,7 +295,8 @@ TEST(ContentLoad, RealContentLoadsAndHoldsTogether) {
   EXPECT_GT(twoColourWanted, 0u);
 
   // Natural sizes come from the art manifest.
-  for (const json& s : ReadJson(kAssets + "/art/sprites.json")["sprites"]) {
+  const json manifest = ReadJson(kAssets + "/art/sprites.json");
+  for (const json& s : manifest["sprites"]) {
     const Sprite* sprite = SpriteRegistry::Instance().Find(s["name"].get<std::string>());
     ASSERT_NE(sprite, nullptr) << s["name"];
     EXPECT_EQ(sprite->width, s["width"].get<float>()) << s["name"];

@@ -31,8 +31,9 @@ Prefab ButtonTemplate(bool withFigure) {
   return Prefab{"HospitalButton", [withFigure](SceneObject& root) {
                   Engine& e = root.engine();
                   root.SetRect(600, 220);
-                  root.Add<Button>();
+                  auto& pressable = root.Add<Button>();
                   auto& b = root.Add<HospitalButton>();
+                  pressable.onClick.Add(b, "HospitalSelected");
                   b.hospitalTitle = &e.CreateObject("Title", &root).Add<Text>();
                   SceneObject& stars = e.CreateObject("StarText", &root);
                   b.starCount = &e.CreateObject("StarCount", &stars).Add<Text>();
@@ -49,8 +50,8 @@ class HospitalList : public ::testing::Test {
   void SetUp() override {
     engine.CreateObject("GameState").Add<GameState>();
     SceneObject& menuObject = engine.CreateObject("Menu");
+    menuObject.Add<Animator>(&menuController);  // first: the controller reads it on activation
     menuObject.Add<MainController>();
-    menuObject.Add<Animator>(&menuController);
     listObject = &engine.CreateObject("List", &menuObject);
     listObject->SetActive(false);
     list = &listObject->Add<SelectHospitalController>();

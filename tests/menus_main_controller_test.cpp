@@ -43,8 +43,8 @@ TEST_F(MenuTriggers, ARequestIsDroppedUntilTheStateHasPlayedThroughOnce) {
   for (const Case c : {Case{0.0f, false}, Case{0.5f, false}, Case{0.99f, false}, Case{1.0f, true}, Case{3.5f, true}}) {
     SCOPED_TRACE("normalised time " + std::to_string(c.elapsed));
     SceneObject& o = engine.CreateObject("Menu");
-    auto& menu = o.Add<MainController>();
     auto& animator = o.Add<Animator>(&plain);
+    auto& menu = o.Add<MainController>();
     animator.Evaluate(c.elapsed);
     ASSERT_FLOAT_EQ(animator.NormalizedTime(), c.elapsed);
     animator.SetTrigger("Home");  // pending from before
@@ -58,14 +58,12 @@ TEST_F(MenuTriggers, ARequestIsDroppedUntilTheStateHasPlayedThroughOnce) {
 
 TEST_F(MenuTriggers, AnAcceptedRequestLeavesExactlyOneTrigger) {
   SceneObject& o = engine.CreateObject("Menu");
-  auto& menu = o.Add<MainController>();
   auto& animator = o.Add<Animator>(&plain);
+  auto& menu = o.Add<MainController>();
   animator.Evaluate(1.0f);
   for (std::string_view t : MainController::allTriggers) animator.SetTrigger(t);
-  void (MainController::*requests[])() = {&MainController::Back, &MainController::Home, &MainController::SelectHospital,
-                                          &MainController::SelectPatient};
   for (size_t r = 0; r < 4; ++r) {
-    (menu.*requests[r])();
+    menu.FindOperation(MainController::allTriggers[r])->call(menu, nullptr);
     for (size_t t = 0; t < 4; ++t)
       EXPECT_EQ(animator.IsTriggerSet(MainController::allTriggers[t]), t == r) << "request " << r << " trigger " << t;
   }
@@ -94,6 +92,8 @@ TEST_F(MenuTriggers, FromPlaySceneTellsWhereTheMenuWasEnteredFrom) {
 class MenuStates : public ::testing::Test {
  protected:
   void Build() {
+    // As in a scene: the hooks run once the whole menu object is built.
+    Engine::BuildScope scope(engine);
     SceneObject& o = engine.CreateObject("Menu");
     panels = &o.Add<MenuPanels>();
     menu = &o.Add<MainController>();
@@ -101,6 +101,7 @@ class MenuStates : public ::testing::Test {
     panels->homePanel = &Panel(o, kHomePanel);
     panels->hospitalPanel = &Panel(o, kHospitalPanel);
     panels->patientPanel = &Panel(o, kPatientPanel);
+    scope.Finish();
   }
   SceneObject& Panel(SceneObject& menuObject, const char* name) {
     SceneObject& p = engine.CreateObject(name, &menuObject);
@@ -140,18 +141,15 @@ TEST_F(MenuStates, WalksHomeHospitalsPatientsAndBackShowingOnePanelAtATime) {
   Build();
   Run(1.0f);
   struct Step {
-    void (MainController::*request)();
+    const char* request;
     const char* state;
   };
-  const Step steps[] = {{&MainController::SelectHospital, "HospitalList"},
-                        {&MainController::SelectPatient, "PatientList"},
-                        {&MainController::Back, "HospitalList"},
-                        {&MainController::Back, "Home"},
-                        {&MainController::SelectHospital, "HospitalList"},
-                        {&MainController::SelectPatient, "PatientList"},
-                        {&MainController::Home, "Home"}};
+  const Step steps[] = {{"SelectHospital", "HospitalList"}, {"SelectPatient", "PatientList"}, {"Back", "HospitalList"},
+                        {"Back", "Home"},                   {"SelectHospital", "HospitalList"},
+                        {"SelectPatient", "PatientList"},   {"Home", "Home"}};
   for (const Step& s : steps) {
-    (menu->*s.request)();
+    // As a button would: by the operation's name.
+    menu->FindOperation(s.request)->call(*menu, nullptr);
     Run(1.0f);
     EXPECT_EQ(animator->CurrentStateName(), s.state);
     int shown = panels->homePanel->activeSelf() + panels->hospitalPanel->activeSelf() + panels->patientPanel->activeSelf();

@@ -40,8 +40,9 @@ const Prefab& ButtonTemplate() {
                                Engine& e = root.engine();
                                root.SetRect(kButtonW, kButtonH);
                                root.Add<FadeGroup>();
-                               root.Add<Button>();
+                               auto& pressable = root.Add<Button>();
                                auto& b = root.Add<PatientButton>();
+                               pressable.onClick.Add(b, "PatientSelected");
                                SceneObject& contents = e.CreateObject("Contents", &root);
                                b.canvasGroup = &contents.Add<FadeGroup>();
                                b.fullStar = SpriteNamed("star_full");

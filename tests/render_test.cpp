@@ -178,7 +178,13 @@ TEST_F(RenderTest, RotationAndParentTransformsApply) {
   parent.localPosition = {150, 200, 0};
   parent.localRotation = 90;
   AddImage("child", "rt_white", {150, 0}, {60, 60}, {0, 1, 1, 1}, &parent);
+  // Red left, blue right, turned a quarter counter-clockwise: blue on top.
+  SceneObject& halves = AddImage("halves", "rt_halves", {150, -300}, {200, 100});
+  halves.localRotation = 90;
   Draw();
+  EXPECT_RGBA_NEAR(At(150, -300 + 60), 0, 0, 255, 255, 2);
+  EXPECT_RGBA_NEAR(At(150, -300 - 60), 255, 0, 0, 255, 2);
+  EXPECT_EQ(At(150 + 80, -300).a, 0);
   EXPECT_RGBA_NEAR(At(-150, -300 + 80), 255, 255, 0, 255, 2);
   EXPECT_RGBA_NEAR(At(-150, -300 - 80), 255, 255, 0, 255, 2);
   EXPECT_EQ(At(-150 + 80, -300).a, 0);

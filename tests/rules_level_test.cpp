@@ -105,13 +105,16 @@ class PlayWorld {
   void CountersAt(int first) {
     for (int i = 0; i < 3; ++i) counter(i).currentCount = i == 0 ? first : 0;
   }
-  // The tile at the bottom of column 0 ends its matched animation as the first
-  // counter's kind: it flies to that counter, and the column refills above it.
+  // The tile at the bottom of column 0, as the first counter's kind, plays
+  // its matched animation; at its end the tile flies to that counter (still
+  // in the matched state, so not ready) and the column refills above it.
   TileController& SendTileToFirstCounter() {
     TileController& tile = *cell(0, 7).GetTile();
     tile.SetTile(counter(0).targetTile);
-    tile.MatchedAnimationComplete();
-    EXPECT_EQ(tile.object().parent(), &counter(0).targetImage->object());
+    tile.Matched();
+    SceneObject& image = counter(0).targetImage->object();
+    for (int i = 0; i < 60 && tile.object().parent() != &image; ++i) Step();
+    EXPECT_EQ(tile.object().parent(), &image);
     return tile;
   }
 };

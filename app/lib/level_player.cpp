@@ -133,7 +133,8 @@ void LevelPlayer::RecordOutcome(const std::string& outcome) {
   }
   if (outcome == "Won") {
     // The stars as the won dialog shows them.
-    if (const auto* dlg = engine_.Find<WonDialogController>()) {
+    const auto dialogs = engine_.FindAllIncludingInactive<WonDialogController>();
+    if (const auto* dlg = dialogs.empty() ? nullptr : dialogs.front()) {
       r.stars = 1;
       if (dlg->star1 && dlg->star1->object().activeSelf()) ++r.stars;
       if (dlg->star3 && dlg->star3->object().activeSelf()) ++r.stars;

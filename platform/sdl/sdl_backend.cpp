@@ -107,11 +107,11 @@ struct Affine {
   float yLen() const { return std::hypot(c, d); }
   /// Clockwise screen angle in degrees of the local up axis (pixel space has y down).
   double Angle() const {
-    const double deg = std::atan2(static_cast<double>(-c), static_cast<double>(-d)) * 180.0 / std::numbers::pi;
+    const double deg = std::atan2(static_cast<double>(c), static_cast<double>(-d)) * 180.0 / std::numbers::pi;
     return std::abs(deg) < 1e-4 ? 0.0 : deg;
   }
   /// Pixel space flips y, so an unmirrored object has a negative determinant.
-  bool Mirrored() const { return false; }
+  bool Mirrored() const { return a * d - b * c > 0; }
 };
 
 /// Width and height attributes of an SVG's root element (falling back to its
@@ -851,7 +851,7 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
     w.hash.Word(4);
     w.hash.Word(static_cast<uint64_t>(own.x) << 32 | static_cast<uint32_t>(own.y));
     w.hash.Word(static_cast<uint64_t>(own.w) << 32 | static_cast<uint32_t>(own.h));
-    childClip = clip;  // clipped away entirely
+    if (!SDL_IntersectRect(&clip, &own, &childClip)) return;  // clipped away entirely
     if (w.draw) SDL_RenderSetClipRect(renderer, &childClip);
   }
   for (size_t i = 0, n = o.childCount(); i < n; ++i) WalkObject(w, *o.child(i), m, alpha, childClip);
@@ -1039,7 +1039,7 @@ void SdlBackend::Impl::HandleEvent(Engine& e, const SDL_Event& ev) {
       fingerDown = false;
       // The release must come before the finger's leaving, so the release
       // still sees the cell under the finger.
-      ptr.Release(PixelToDesign(ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)));
+      ptr.TouchEnd(PixelToDesign(ev.tfinger.x * static_cast<float>(pw), ev.tfinger.y * static_cast<float>(ph)));
       break;
     case SDL_KEYDOWN:
       HandleKey(ev.key);

@@ -205,6 +205,7 @@ ChannelRecorder& RecordChannel(BoardWorld& world, GameEvent& channel) {
   auto& listener = o.Add<EventListener>();
   listener.gameEvent = &channel;
   listener.actions.Add(recorder, "Record");
+  scope.Finish();
   return recorder;
 }
 

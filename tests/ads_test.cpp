@@ -1,0 +1,452 @@
+// Banner, interstitial and rewarded video against a scripted ads service,
+// and the simulated service the game runs without an SDK.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/banner_ad.h"
+#include "ads/interstitial_ad.h"
+#include "ads/reward_video_ad.h"
+#include "platform/ads_service.h"
+#include "platform/animator.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/simulated_ads.h"
+#include "platform/ui.h"
+#include "rules/move_controller.h"
+#include "scenes/ad_parts.h"
+#include "scenes/scenes.h"
+#include "state/game_state.h"
+
+namespace wm {
+namespace {
+
+constexpr float kDt = 0.1f;  // seconds per frame
+
+/// An ads service whose readiness the test sets and whose calls it reads.
+class ScriptedAds final : public AdsService {
+ public:
+  void Initialize(const std::string& gameId, bool testMode) override { inits.push_back({gameId, testMode}); }
+  bool IsReady(const std::string& placement) const override {
+    ++readyQuestions[placement];
+    return ready.count(placement) != 0;
+  }
+  void Show(const std::string& placement, std::function<void(ShowResult)> onResult) override {
+    shown.push_back(placement);
+    callbacks.push_back(std::move(onResult));
+  }
+  void ShowBanner(const std::string& placement) override {
+    bannerShows.push_back(placement);
+    bannerUp = true;
+  }
+  void HideBanner() override {
+    ++bannerHides;
+    bannerUp = false;
+  }
+
+  struct Init {
+    std::string gameId;
+    bool testMode;
+  };
+  std::vector<Init> inits;
+  std::map<std::string, bool> ready;  // placements that are ready
+  mutable std::map<std::string, int> readyQuestions;
+  std::vector<std::string> shown;
+  std::vector<std::function<void(ShowResult)>> callbacks;
+  std::vector<std::string> bannerShows;
+  int bannerHides = 0;
+  bool bannerUp = false;
+};
+
+class Ads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<ScriptedAds>();
+    ads = owned.get();
+    engine.SetAds(std::move(owned));
+    for (const char* name : {kMainScene, kPlayScene})
+      engine.RegisterScene(name, [this](Engine&, SceneObject& root) {
+        if (onBuild) onBuild(root);
+      });
+  }
+  void Load(const char* scene, std::function<void(SceneObject&)> build) {
+    onBuild = std::move(build);
+    engine.LoadScene(scene);
+  }
+  GameState& State() { return *engine.Find<GameState>(); }
+  void MakeState(SceneObject& root) { engine.CreateObject("GameState", &root).Add<GameState>(); }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += kDt) engine.Step(kDt);
+  }
+
+  Engine engine;
+  ScriptedAds* ads = nullptr;
+  std::function<void(SceneObject&)> onBuild;
+};
+
+// --- interstitial -------------------------------------------------------
+
+TEST_F(Ads, TheInterstitialIsAskedForAtEveryThirdActivation) {
+  InterstitialAd* ad = nullptr;
+  Load(kMainScene, [&](SceneObject& root) {
+    MakeState(root);
+    SceneObject& o = engine.CreateObject("Interstitial", &root);
+    o.SetActive(false);
+    ad = &o.Add<InterstitialAd>();
+  });
+  ads->ready["interstitial_video"] = true;
+  const int expectedCount[] = {1, 2, 0, 1, 2, 0, 1};
+  const size_t expectedShown[] = {0, 0, 1, 1, 1, 2, 2};
+  for (int game = 0; game < 7; ++game) {
+    ad->object().SetActive(true);
+    EXPECT_EQ(State().gamesSinceLastAd, expectedCount[game]) << "game " << game + 1;
+    EXPECT_EQ(ads->shown.size(), expectedShown[game]) << "game " << game + 1;
+    ad->object().SetActive(false);
+  }
+  for (const std::string& p : ads->shown) EXPECT_EQ(p, "interstitial_video");
+}
+
+TEST_F(Ads, TheInterstitialWaitsForThePlacementPollingEveryHalfSecond) {
+  InterstitialAd* ad = nullptr;
+  Load(kMainScene, [&](SceneObject& root) {
+    MakeState(root);
+    ad = &engine.CreateObject("Interstitial", &root).Add<InterstitialAd>();
+  });
+  State().gamesSinceLastAd = 2;
+  ad->object().SetActive(false);
+  ad->object().SetActive(true);  // the third game
+  EXPECT_EQ(State().gamesSinceLastAd, 0) << "the count restarts at the request";
+  EXPECT_EQ(ads->readyQuestions["interstitial_video"], 1) << "first question at once";
+  Run(2.0f);
+  EXPECT_EQ(ads->readyQuestions["interstitial_video"], 5) << "then every 0.5 s";
+  EXPECT_TRUE(ads->shown.empty());
+  ads->ready["interstitial_video"] = true;
+  Run(0.5f);
+  EXPECT_EQ(ads->shown, std::vector<std::string>{"interstitial_video"});
+  Run(2.0f);
+  EXPECT_EQ(ads->shown.size(), 1u) << "the task ended with the show";
+}
+
+TEST_F(Ads, ARewardedPressRestartsTheInterstitialCount) {
+  InterstitialAd* interstitial = nullptr;
+  RewardVideoAd* reward = nullptr;
+  Load(kMainScene, [&](SceneObject& root) {
+    MakeState(root);
+    SceneObject& o = engine.CreateObject("Interstitial", &root);
+    o.SetActive(false);
+    interstitial = &o.Add<InterstitialAd>();
+    reward = &BuildRewardVideo(root, nullptr);
+  });
+  ads->ready["interstitial_video"] = true;
+  auto game = [&] {
+    interstitial->object().SetActive(true);
+    interstitial->object().SetActive(false);
+  };
+  game();
+  game();
+  ASSERT_EQ(State().gamesSinceLastAd, 2);
+  reward->ShowRewardAd();  // never ready: the press still resets
+  EXPECT_EQ(State().gamesSinceLastAd, 0);
+  game();
+  game();
+  EXPECT_TRUE(ads->shown.empty());
+  game();
+  EXPECT_EQ(ads->shown, std::vector<std::string>{"interstitial_video"});
+}
+
+// --- banner -------------------------------------------------------------
+
+TEST_F(Ads, TheBannerShowsInTheMenusOnceReadyAndHidesWithItsObject) {
+  BannerAd* banner = nullptr;
+  Load(kMainScene, [&](SceneObject& root) { banner = &BuildBannerAd(root); });
+  Run(1.0f);
+  EXPECT_TRUE(ads->bannerShows.empty());
+  ads->ready["banner_bottom"] = true;
+  Run(0.5f);
+  EXPECT_EQ(ads->bannerShows, std::vector<std::string>{"banner_bottom"});
+  banner->object().SetActive(false);
+  EXPECT_FALSE(ads->bannerUp);
+  banner->object().SetActive(true);
+  EXPECT_TRUE(ads->bannerUp) << "ready at once: shown in the activation's first pass";
+}
+
+TEST_F(Ads, HideThenShowBringsTheBannerBack) {
+  BannerAd* banner = nullptr;
+  Load(kMainScene, [&](SceneObject& root) { banner = &BuildBannerAd(root); });
+  ads->ready["banner_bottom"] = true;
+  Run(0.5f);
+  ASSERT_TRUE(ads->bannerUp);
+  banner->HideBannerAd();
+  EXPECT_FALSE(ads->bannerUp);
+  banner->ShowBannerAd();
+  EXPECT_TRUE(ads->bannerUp);
+}
+
+TEST_F(Ads, TheBannerStaysAwayOutsideTheMenuScene) {
+  BannerAd* banner = nullptr;
+  Load(kPlayScene, [&](SceneObject& root) { banner = &BuildBannerAd(root); });
+  ads->ready["banner_bottom"] = true;
+  Run(2.0f);
+  EXPECT_TRUE(ads->bannerShows.empty());
+  EXPECT_EQ(ads->readyQuestions["banner_bottom"], 2) << "no retry after the ready answer in the wrong scene";
+  const int hides = ads->bannerHides;
+  banner->object().SetActive(false);
+  EXPECT_EQ(ads->bannerHides, hides + 1) << "deactivation still hides";
+}
+
+TEST_F(Ads, EveryAdComponentInitialisesInTestModeByDefault) {
+  Load(kMainScene, [&](SceneObject& root) {
+    MakeState(root);
+    BuildBannerAd(root);
+    BuildInterstitialAd(root);
+    BuildRewardVideo(root, nullptr);
+  });
+  EXPECT_TRUE(ads->inits.empty()) << "initialised on the first frame, not at activation";
+  engine.Step(kDt);
+  ASSERT_EQ(ads->inits.size(), 3u);
+  for (const auto& init : ads->inits) {
+    EXPECT_TRUE(init.testMode);
+    EXPECT_EQ(init.gameId, "3000001");
+    EXPECT_EQ(init.gameId.size(), 7u);
+  }
+}
+
+// --- rewarded video -----------------------------------------------------
+
+class RewardedVideo : public Ads {
+ protected:
+  void SetUp() override {
+    Ads::SetUp();
+    Load(kPlayScene, [&](SceneObject& root) {
+      MakeState(root);
+      SceneObject& label = engine.CreateObject("Moves", &root);
+      movesLabel = &label.Add<Text>();
+      moves = &label.Add<MoveController>();
+      moves->text = movesLabel;
+      moves->SetEnabled(false);  // no level here: only its label is used
+      SceneObject& dialog = engine.CreateObject("LostDialog", &root);
+      reward = &BuildRewardVideo(dialog, moves);
+    });
+    engine.Step(kDt);
+    State().moves = 2;
+  }
+  SceneObject& Button() { return *reward->rewardButton; }
+  Animator& Anim() { return *reward->object().Get<Animator>(); }
+  void Press() { Button().Get<wm::Button>()->Click(); }
+  void Close(ShowResult r) {
+    ASSERT_FALSE(ads->callbacks.empty());
+    auto cb = ads->callbacks.back();
+    ASSERT_TRUE(cb);
+    cb(r);
+  }
+
+  RewardVideoAd* reward = nullptr;
+  MoveController* moves = nullptr;
+  Text* movesLabel = nullptr;
+};
+
+TEST_F(RewardedVideo, APressWhileReadyShowsTheVideoAtOnce) {
+  ads->ready["rewardedVideo"] = true;
+  Press();
+  EXPECT_EQ(ads->shown, std::vector<std::string>{"rewardedVideo"});
+}
+
+TEST_F(RewardedVideo, APressWaitsForThePlacement) {
+  Press();
+  Run(1.5f);
+  EXPECT_TRUE(ads->shown.empty());
+  EXPECT_EQ(ads->readyQuestions["rewardedVideo"], 4);
+  ads->ready["rewardedVideo"] = true;
+  Run(0.5f);
+  EXPECT_EQ(ads->shown.size(), 1u);
+}
+
+TEST_F(RewardedVideo, TheOutcomeDecidesMovesButtonAndTrigger) {
+  struct Case {
+    ShowResult result;
+    int moves;
+    bool buttonShown;
+    const char* state;
+  };
+  const Case cases[] = {
+      {ShowResult::Finished, RewardVideoAd::kAwardedMoves, false, "MovesAwarded"},
+      {ShowResult::Skipped, 2, true, "VideoSkipped"},
+      {ShowResult::Failed, 2, false, "VideoFailed"},
+  };
+  ads->ready["rewardedVideo"] = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    State().moves = 2;
+    movesLabel->text = "2";
+    Button().SetActive(true);
+    Anim().Play("Idle");
+    Press();
+    Close(c.result);
+    EXPECT_EQ(State().moves, c.moves) << "set to 5, not 2 + 5";
+    EXPECT_EQ(movesLabel->text, std::to_string(c.moves));
+    EXPECT_EQ(Button().activeSelf(), c.buttonShown);
+    engine.Step(kDt);
+    EXPECT_EQ(Anim().CurrentStateName(), c.state);
+  }
+}
+
+TEST_F(RewardedVideo, AResultArrivingAfterTheSceneWasUnloadedIsIgnored) {
+  ads->ready["rewardedVideo"] = true;
+  Press();
+  ASSERT_EQ(ads->callbacks.size(), 1u);
+  Load(kMainScene, [&](SceneObject& root) { MakeState(root); });
+  engine.Step(kDt);
+  const int movesBefore = State().moves;
+  ads->callbacks.front()(ShowResult::Finished);  // must not touch the removed component
+  EXPECT_EQ(State().moves, movesBefore);
+}
+
+TEST_F(RewardedVideo, GoDefaultFiresDefault) {
+  Anim().Play("VideoSkipped");
+  reward->GoDefault();
+  engine.Step(kDt);
+  EXPECT_EQ(Anim().CurrentStateName(), "Idle");
+}
+
+// --- the simulated service ----------------------------------------------
+
+class Simulated : public ::testing::Test {
+ protected:
+  void Use(SimulatedAds::Mode mode) {
+    auto owned = std::make_unique<SimulatedAds>(engine, mode);
+    ads = owned.get();
+    engine.SetAds(std::move(owned));
+  }
+  // One frame as the app runs it: the game's frame, then the service's clock.
+  void Frame(float dt = kDt) {
+    engine.Step(dt);
+    ads->Update(dt);
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += kDt) Frame();
+  }
+  SceneObject* Overlay() { return engine.persistentRoot().FindChild("SimulatedAd"); }
+
+  Engine engine;
+  SimulatedAds* ads = nullptr;
+  std::vector<ShowResult> results;
+};
+
+TEST_F(Simulated, PlacementsBecomeReadyALittleAfterInitialise) {
+  Use(SimulatedAds::Mode::ready);
+  EXPECT_FALSE(ads->IsReady("rewardedVideo"));
+  ads->Initialize("3000001", true);
+  Run(1.0f);
+  EXPECT_FALSE(ads->IsReady("rewardedVideo"));
+  ads->Initialize("3000001", true);  // repeated: accepted, does not restart the clock
+  Run(0.6f);
+  EXPECT_TRUE(ads->IsReady("rewardedVideo"));
+  EXPECT_TRUE(ads->testMode());
+}
+
+TEST_F(Simulated, EachModeEndsTheAdItsWay) {
+  struct Case {
+    SimulatedAds::Mode mode;
+    bool ready;
+    std::vector<ShowResult> results;  // after 10 s without the player
+  };
+  const Case cases[] = {
+      {SimulatedAds::Mode::ready, true, {}},
+      {SimulatedAds::Mode::never, false, {ShowResult::Failed}},
+      {SimulatedAds::Mode::fail, true, {ShowResult::Failed}},
+      {SimulatedAds::Mode::skip, true, {ShowResult::Skipped}},
+      {SimulatedAds::Mode::finish, true, {ShowResult::Finished}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Use(c.mode);
+    results.clear();
+    ads->Initialize("3000001", false);
+    Run(2.0f);
+    EXPECT_EQ(ads->IsReady("rewardedVideo"), c.ready);
+    ads->Show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+    EXPECT_TRUE(results.empty()) << "never inside Show";
+    Run(10.0f);
+    EXPECT_EQ(results, c.results);
+  }
+}
+
+TEST_F(Simulated, TheResultComesOnALaterFrame) {
+  Use(SimulatedAds::Mode::fail);
+  ads->Initialize("3000001", false);
+  Run(2.0f);
+  ads->Show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+  ads->Update(kDt);  // same engine frame
+  EXPECT_TRUE(results.empty());
+  Frame();
+  EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+}
+
+TEST_F(Simulated, ThePlayerClosesTheTestAdWithItsButton) {
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", true);
+  Run(2.0f);
+  ads->Show("interstitial_video", [this](ShowResult r) { results.push_back(r); });
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_NE(Overlay()->FindChild("Panel/TestMode"), nullptr) << "\"TEST MODE\" shows in test mode";
+  EXPECT_EQ(Overlay()->FindChild("Panel/TestMode")->Get<Text>()->text, "TEST MODE");
+  Run(1.0f);
+  EXPECT_TRUE(ads->adShowing());
+  Overlay()->FindChild("Panel/CloseAdButton")->Get<Button>()->Click();  // before the end: skipped
+  EXPECT_FALSE(ads->adShowing());
+  Frame();
+  EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+  Frame();
+  EXPECT_EQ(Overlay(), nullptr) << "the overlay is gone";
+
+  ads->Show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+  Run(ads->adSeconds + 0.2f);
+  EXPECT_TRUE(ads->adShowing()) << "in ready mode the player closes the ad";
+  Overlay()->FindChild("Panel/CloseAdButton")->Get<Button>()->Click();
+  Frame();
+  EXPECT_EQ(results.back(), ShowResult::Finished);
+}
+
+TEST_F(Simulated, NoTestModeNoTestModeLabel) {
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", false);
+  Run(2.0f);
+  ads->Show("interstitial_video");
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->FindChild("Panel/TestMode"), nullptr);
+}
+
+TEST_F(Simulated, TheBannerIsAStripAtTheBottom) {
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", true);
+  ads->ShowBanner("banner_bottom");
+  EXPECT_FALSE(ads->bannerShown()) << "not ready yet";
+  Run(2.0f);
+  ads->ShowBanner("banner_bottom");
+  SceneObject* strip = engine.persistentRoot().FindChild("SimulatedBanner");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FLOAT_EQ(strip->localPosition.y - strip->size.y / 2, -640) << "its lower edge on the screen's";
+  ads->HideBanner();
+  EXPECT_FALSE(ads->bannerShown());
+  EXPECT_FALSE(strip->activeSelf());
+  ads->ShowBanner("banner_bottom");
+  EXPECT_TRUE(ads->bannerShown());
+}
+
+TEST_F(Simulated, ASecondShowWhileOneIsUpFails) {
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", false);
+  Run(2.0f);
+  ads->Show("interstitial_video");
+  ads->Show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+  Frame();
+  EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+  EXPECT_EQ(ads->showingPlacement(), "interstitial_video");
+}
+
+}  // namespace
+}  // namespace wm
