@@ -13,6 +13,8 @@
 # CPU comes from /proc/<pid>/stat (utime + stime) over a fixed wall window
 # after a warm-up; peak memory is VmHWM from /proc/<pid>/status. "X CPU/s" is
 # the Xvfb server's own CPU over the same window (presenting costs it work too).
+# "draws" and "overdraw" (pixels filled per screen pixel) are the game's last
+# frame, from the backend's report; the reference program does not report them.
 # Needs Xvfb (apt-get install -y xvfb) and the SDL2 development files.
 set -euo pipefail
 
@@ -109,18 +111,19 @@ measure() {
   rates="$(awk -v t1="${t1}" -v t2="${t2}" '
     $1 == "wm-frames" && $2 >= t1 && $2 <= t2 {
       if (!seen) { ts0 = $2; f0 = $3; l0 = $4; seen = 1 }
-      ts1 = $2; f1 = $3; l1 = $4
+      ts1 = $2; f1 = $3; l1 = $4; dc = (NF >= 5 ? $5 : "-"); od = (NF >= 6 ? $6 : "-")
     }
     END {
-      if (seen && ts1 > ts0) printf "%.1f %.1f", (f1 - f0) / ((ts1 - ts0) / 1e9), (l1 - l0) / ((ts1 - ts0) / 1e9)
-      else print "- -"
+      if (seen && ts1 > ts0) printf "%.1f %.1f %s %s", (f1 - f0) / ((ts1 - ts0) / 1e9), (l1 - l0) / ((ts1 - ts0) / 1e9), dc, od
+      else print "- - - -"
     }' "${err}")"
-  local fps loops
-  read -r fps loops <<<"${rates}"
+  local fps loops draws overdraw
+  read -r fps loops draws overdraw <<<"${rates}"
   ROWS+=("$(awk -v n="${name}" -v ttff="$(( first - t0 ))" -v dc="$(( c2 - c1 ))" -v dx="$(( x2 - x1 ))" \
-      -v dt="$(( t2 - t1 ))" -v tck="${CLK_TCK}" -v fps="${fps}" -v loops="${loops}" -v hwm="${hwm:-0}" 'BEGIN {
+      -v dt="$(( t2 - t1 ))" -v tck="${CLK_TCK}" -v fps="${fps}" -v loops="${loops}" -v hwm="${hwm:-0}" \
+      -v draws="${draws}" -v od="${overdraw}" 'BEGIN {
       w = dt / 1e9
-      printf "%-18s %9.1f ms %8.1f%% %8.1f%% %8s %8s %9.1f MB", n, ttff / 1e6, 100 * dc / tck / w, 100 * dx / tck / w, fps, loops, hwm / 1024
+      printf "%-18s %9.1f ms %8.1f%% %8.1f%% %8s %8s %9.1f MB %6s %8s", n, ttff / 1e6, 100 * dc / tck / w, 100 * dx / tck / w, fps, loops, hwm / 1024, draws, od
     }')")
 }
 
@@ -139,5 +142,5 @@ fi
 
 echo
 echo "Window benchmark under Xvfb ${DISPLAY}, ${WARMUP} s warm-up, ${SECONDS_WINDOW} s window, $(nproc) cores"
-printf '%-18s %12s %9s %9s %8s %8s %12s\n' "program" "first frame" "CPU/s" "X CPU/s" "fps" "loops/s" "peak RSS"
+printf '%-18s %12s %9s %9s %8s %8s %12s %6s %8s\n' "program" "first frame" "CPU/s" "X CPU/s" "fps" "loops/s" "peak RSS" "draws" "overdraw"
 for row in "${ROWS[@]}"; do echo "${row}"; done

@@ -57,16 +57,24 @@ void BuildBoard::OnCreate() {
   if (n >= 2) MarkBombCells(n - 1);
 }
 
+// The placements redraw until a free candidate comes up. The content and the
+// board size must leave room; where they do not, marking stops once every
+// candidate is taken instead of drawing for ever (with room, the draws are
+// exactly the same).
 void BuildBoard::MarkFrozenCells(int32_t count) {
   assert(rows >= 5 && cols >= 3 && "BuildBoard: a patient with 2 or more sicknesses needs at least 5 rows and 3 columns");
-  assert(count <= cols * (rows - 4) && "BuildBoard: more sicknesses than frozen candidate cells; enlarge the board");
   Random& random = engine().random();
   for (int32_t i = 0; i < count; ++i) {
+    int32_t free = 0;
+    for (int32_t c = 0; c < cols; ++c)
+      for (int32_t r = 3; r < rows - 1; ++r) free += CellAt(c, r)->spawnFrozen ? 0 : 1;
+    assert(free > 0 && "BuildBoard: more sicknesses than frozen candidate cells; enlarge the board");
+    if (free == 0) return;
     for (;;) {
       const int32_t c = random.Range(0, cols);
       const int32_t r = random.Range(3, rows - 1);
       TileCellController* cell = CellAt(c, r);
-      if (cell->spawnFrozen) continue;
+      if (!cell || cell->spawnFrozen) continue;
       cell->spawnFrozen = true;
       break;
     }
@@ -74,18 +82,18 @@ void BuildBoard::MarkFrozenCells(int32_t count) {
 }
 
 void BuildBoard::MarkBombCells(int32_t count) {
-  int32_t free = 0;
-  for (int32_t c = 1; c < cols - 1; ++c)
-    for (int32_t r = 2; r < rows - 2; ++r) free += CellAt(c, r)->spawnFrozen ? 0 : 1;
-  assert(count <= free && "BuildBoard: not enough bomb candidate cells left beside the frozen ones; enlarge the board");
-  (void)free;
   Random& random = engine().random();
   for (int32_t i = 0; i < count; ++i) {
+    int32_t free = 0;
+    for (int32_t c = 1; c < cols - 1; ++c)
+      for (int32_t r = 2; r < rows - 2; ++r) free += (CellAt(c, r)->spawnFrozen || CellAt(c, r)->spawnBomb) ? 0 : 1;
+    assert(free > 0 && "BuildBoard: not enough bomb candidate cells beside the frozen ones; enlarge the board");
+    if (free == 0) return;
     for (;;) {
       const int32_t c = random.Range(1, cols - 1);
       const int32_t r = random.Range(2, rows - 2);
       TileCellController* cell = CellAt(c, r);
-      if (cell->spawnFrozen || cell->spawnBomb) continue;
+      if (!cell || cell->spawnFrozen || cell->spawnBomb) continue;
       cell->spawnBomb = true;
       break;
     }

@@ -41,7 +41,7 @@ void WinLose::OnLateFrame() {
   // All counters read 0 here while the cured animation has yet to bring the
   // next sickness's counters; deciding now would call a half-treated patient
   // cured. Wait for the switch.
-  // mutated
+  if (targets && targets->SwitchingSickness()) return;
   SetEnabled(false);
   BoardIsStill();
 }

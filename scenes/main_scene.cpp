@@ -4,7 +4,11 @@
 //
 // Screen layout (design units, origin at the screen centre, y up, 720 x 1280):
 //   title band     y 640 .. 480   panel title, back and home buttons, sound toggle
-//   list viewport  y 470 .. -520  the scrolling hospital or patient list
+//   hospital list  y 470 .. -520  scrolls below the title band
+//   patient list   y 640 .. -540  reaches under the title band: its buttons
+//                                 fade out over their last height before an
+//                                 edge, so the first one starts a button
+//                                 height down, just below the title
 //   banner         y -540 .. -640 the ad strip (drawn by the ads service)
 #include <string>
 
@@ -47,10 +51,12 @@ constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};  // dark text on the white cards
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr const char* kHelpUrl = "https://en.wikipedia.org/wiki/Tile-matching_video_game";
 
-// List viewport of both list panels.
 constexpr float kViewportWidth = 640;
-constexpr float kViewportHeight = 990;
-constexpr float kViewportY = -25;
+struct Band {
+  float top, bottom;
+};
+constexpr Band kHospitalBand{470, -520};
+constexpr Band kPatientBand{640, -540};
 
 constexpr float kHospitalCardWidth = 600;
 constexpr float kHospitalCardHeight = 220;
@@ -140,9 +146,6 @@ void BuildHospitalButton(SceneObject& root) {
 void BuildPatientButton(SceneObject& root) {
   root.SetRect(kPatientCardWidth, kPatientCardHeight);
   root.Add<FadeGroup>();  // the list fades the button near the viewport's edges
-  auto& card = root.Add<Image>();
-  card.sprite = SpriteNamed("patient_card");
-  card.preserveAspect = false;
   auto& pressable = root.Add<Button>();
   auto& button = root.Add<PatientButton>();
   pressable.onClick.Add(button, "PatientSelected");
@@ -152,10 +155,11 @@ void BuildPatientButton(SceneObject& root) {
   // Dimmed while locked; a group of its own, as the root's belongs to the list.
   SceneObject& contents = Obj(root, "Contents", {}, kPatientCardWidth, kPatientCardHeight);
   button.canvasGroup = &contents.Add<FadeGroup>();
+  MakeImage(contents, "Card", "patient_card", {}, kPatientCardWidth, kPatientCardHeight).preserveAspect = false;
 
   // The face only: the figure canvas is clipped to the head, which sits 80
   // units above the canvas centre.
-  SceneObject& faceClip = Obj(contents, "Face", {-215, 0, 0}, 150, 150);
+  SceneObject& faceClip = Obj(contents, "Face", {-222, 0, 0}, 116, 116);
   faceClip.Add<RectClip>();
   const float w = 240 * kFaceScale, h = 360 * kFaceScale;
   const Vec3 layer{0, -80 * kFaceScale, 0};
@@ -194,6 +198,7 @@ const Prefab& PatientButtonPrefab() {
 
 void BuildHomePanel(SceneObject& panel, MainController& menu) {
   MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
+  MakeText(panel, "GameTitle", "Ward Match", {0, 170, 0}, 76, kInk, 600);
   MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -40, 0}, 320, 100)
       .onClick.Add(menu, "SelectHospital");
   Button& help = MakeButton(panel, "HelpButton", "button_blue", "How to play", nullptr, {0, -180, 0}, 320, 100);
@@ -204,12 +209,13 @@ void BuildHomePanel(SceneObject& panel, MainController& menu) {
 
 /// A vertical scroll view filling the list band; returns its content object
 /// (origin at the middle of its top edge, which starts at the viewport's top).
-SceneObject& BuildListScroll(SceneObject& panel, const char* name, float contentWidth) {
-  SceneObject& scrollObject = Obj(panel, name, {0, kViewportY, 0}, kViewportWidth, kViewportHeight);
+SceneObject& BuildListScroll(SceneObject& panel, const char* name, Band band, float contentWidth) {
+  const float height = band.top - band.bottom;
+  SceneObject& scrollObject = Obj(panel, name, {0, (band.top + band.bottom) / 2, 0}, kViewportWidth, height);
   auto& scroll = scrollObject.Add<ScrollView>();
-  SceneObject& viewport = Obj(scrollObject, "Viewport", {}, kViewportWidth, kViewportHeight);
+  SceneObject& viewport = Obj(scrollObject, "Viewport", {}, kViewportWidth, height);
   viewport.Add<RectClip>();
-  SceneObject& content = Obj(viewport, "Content", {0, kViewportHeight / 2, 0}, contentWidth, kViewportHeight);
+  SceneObject& content = Obj(viewport, "Content", {0, height / 2, 0}, contentWidth, height);
   content.pivot = {0.5f, 1.0f};
   scroll.viewport = &viewport;
   scroll.content = &content;
@@ -224,8 +230,7 @@ void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, 
 }
 
 SelectHospitalController& BuildHospitalPanel(SceneObject& panel, MainController& menu) {
-  BuildTitleBar(panel, "Hospitals", menu, /*withHome=*/false);
-  SceneObject& list = BuildListScroll(panel, "HospitalScroll", kHospitalCardWidth);
+  SceneObject& list = BuildListScroll(panel, "HospitalScroll", kHospitalBand, kHospitalCardWidth);
   list.SetName("HospitalList");
   auto& hospitals = list.Add<SelectHospitalController>();
   hospitals.selectHospitalButtonPrefab = &HospitalButtonPrefab();
@@ -235,17 +240,19 @@ SelectHospitalController& BuildHospitalPanel(SceneObject& panel, MainController&
   layout.itemHeight = kHospitalCardHeight;
   layout.spacing = 24;
   layout.padding = 16;
+  BuildTitleBar(panel, "Hospitals", menu, /*withHome=*/false);
   return hospitals;
 }
 
 SelectPatientController& BuildPatientPanel(SceneObject& panel, MainController& menu) {
-  BuildTitleBar(panel, "Patients", menu, /*withHome=*/true);
-  SceneObject& list = BuildListScroll(panel, "PatientScroll", kPatientCardWidth);
+  SceneObject& list = BuildListScroll(panel, "PatientScroll", kPatientBand, kPatientCardWidth);
   list.SetName("PatientList");
   auto& patients = list.Add<SelectPatientController>();
   patients.patientButtonPrefab = &PatientButtonPrefab();
   patients.spacing = 20;
-  patients.padding = 16;
+  patients.padding = kPatientCardHeight;  // the first button opaque at rest, below the title
+  // Over the list, so its buttons take the taps there and the list passes beneath.
+  BuildTitleBar(panel, "Patients", menu, /*withHome=*/true);
   return patients;
 }
 

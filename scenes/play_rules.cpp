@@ -76,11 +76,15 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const char* spr
   img.preserveAspect = false;
   auto& button = o.Add<Button>();
   const bool iconOnly = caption.empty();
-  if (icon) {
-    const float side = h * 0.6f;
-    MakeImage(o, "Icon", icon, {iconOnly ? 0.0f : -w / 2 + h * 0.55f, 0, 0}, side, side);
+  const float side = h * 0.6f;
+  const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.55f;
+  if (icon) MakeImage(o, "Icon", icon, {iconX, 0, 0}, side, side);
+  if (!iconOnly) {
+    // The caption is centred in the room right of the icon; narrow buttons use smaller letters.
+    const float left = icon ? iconX + side / 2 : -w / 2;
+    const float fontSize = h * (w < 280 ? 0.32f : 0.38f);
+    MakeText(o, "Label", caption, {(left + w / 2) / 2, 0, 0}, fontSize, kWhite, w / 2 - left);
   }
-  if (!iconOnly) MakeText(o, "Label", caption, {icon ? h * 0.2f : 0.0f, 0, 0}, h * 0.38f, kWhite, w);
   return button;
 }
 
@@ -119,11 +123,11 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   names.patientName = &MakeText(hud, "PatientName", "Patient", {10, 598, 0}, 40, kWhite, 360);
   names.difficulty = &MakeText(hud, "Difficulty", "", {10, 548, 0}, 30, kWhite, 360);
 
-  MakeText(hud, "MovesCaption", "Moves", {-90, 440, 0}, 28, kInk, 140);
-  Text& moves = MakeText(hud, "Moves", "0", {10, 440, 0}, 40, kInk, 100);
+  MakeText(hud, "MovesCaption", "Moves", {-110, 440, 0}, 28, kInk, 140);
+  Text& moves = MakeText(hud, "Moves", "0", {-10, 440, 0}, 40, kInk, 100);
   moves.object().Add<Animator>(&MovedAnimation());
-  MakeText(hud, "ScoreCaption", "Score", {140, 440, 0}, 28, kInk, 140);
-  Text& score = MakeText(hud, "Score", "0", {250, 440, 0}, 40, kInk, 140);
+  MakeText(hud, "ScoreCaption", "Score", {110, 440, 0}, 28, kInk, 140);
+  Text& score = MakeText(hud, "Score", "0", {245, 440, 0}, 40, kInk, 150);
   score.object().Add<Animator>(&ScoredAnimation());
 
   Button& options = MakeButton(hud, "OptionsButton", "button_blue", "", "icon_pause", {300, 585, 0}, 84, 84);
@@ -164,7 +168,7 @@ void BuildTargets(PlayScene& s) {
 void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "ObjectiveDialog", 600, 800, /*startShown=*/true);
   MakeText(panel, "Title", "Treatment plan", {0, 320, 0}, 46, kInk, 520);
-  MakeText(panel, "Subtitle", "Match the pills each sickness needs", {0, 260, 0}, 24, kInk, 520);
+  MakeText(panel, "Subtitle", "Collect the pills, bottom row first", {0, 260, 0}, 24, kInk, 520);
   // Rows from the bottom up: the lowest row is the first sickness to cure.
   for (int k = 0; k < kObjectiveRows; ++k) {
     SceneObject& row = Obj(panel, "Sickness" + std::to_string(k), {0, -170.0f + 100.0f * k, 0}, 540, 90);
@@ -292,7 +296,7 @@ void BuildPlayRules(PlayScene& s) {
   s.sceneController = &BuildFade(*s.overlayLayer);
   AddMenuButton(options, {0, -100, 0}, 320, *s.sceneController);
   AddMenuButton(won, {-125, -300, 0}, 230, *s.sceneController);
-  AddMenuButton(lost, {0, 60, 0}, 320, *s.sceneController);
+  AddMenuButton(lost, {0, 100, 0}, 320, *s.sceneController);
 }
 
 void ConnectPlayScene(PlayScene& s) {

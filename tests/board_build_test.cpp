@@ -148,3 +148,26 @@ TEST(BoardBuild, DifferentPatientsGetDifferentBoards) {
 
 }  // namespace
 }  // namespace wm::test
+
+namespace wm::test {
+namespace {
+
+TEST(BoardBuild, ABoardTooSmallForItsPatientMarksWhatFitsInsteadOfHanging) {
+  // 3 x 5: one bomb candidate at (1, 2), three frozen candidates in row 3;
+  // Cat asks for 3 frozen and 2 bomb cells.
+  BoardOptions o;
+  o.patient = kCat;
+  o.cols = 3;
+  o.rows = 5;
+  BoardWorld w(o);
+  int frozen = 0, bombs = 0;
+  for (TileCellController* c : w.board().AllCells()) {
+    frozen += c->spawnFrozen;
+    bombs += c->spawnBomb;
+  }
+  EXPECT_EQ(frozen, 3);
+  EXPECT_EQ(bombs, 1);
+}
+
+}  // namespace
+}  // namespace wm::test

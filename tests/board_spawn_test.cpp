@@ -22,8 +22,8 @@ TEST(BoardSpawn, TheFirstFillHasNoRunAndNoMatchingNeighbours) {
     int cols, rows;
   };
   for (int patient : {kAnn, kBob, kCat, kDan, kEve}) {
-    for (Size size : {Size{6, 8}, Size{3, 5}, Size{9, 9}}) {
-      if (patient == kDan && size.cols * (size.rows - 4) < 8) continue;  // no room for 8 frozen cells
+    for (Size size : {Size{6, 8}, Size{4, 6}, Size{9, 9}}) {
+      if (patient == kDan && size.cols == 4) continue;  // no room for its 8 frozen cells
       BoardOptions o;
       o.patient = patient;
       o.cols = size.cols;
@@ -89,9 +89,13 @@ TEST(BoardSpawn, TilesAboveTheBoardDrawKindThenBombInThatOrder) {
       bombs += want.bomb;
       w.engine.DestroyImmediate(*made);
     }
-    if (c.chance < 0) EXPECT_EQ(bombs, 0);
-    if (c.chance >= 99) EXPECT_EQ(bombs, 400);
-    if (c.chance == 0) EXPECT_LT(bombs, 400 / 10);
+    if (c.chance < 0) {
+      EXPECT_EQ(bombs, 0);
+    } else if (c.chance >= 99) {
+      EXPECT_EQ(bombs, 400);
+    } else if (c.chance == 0) {
+      EXPECT_LT(bombs, 400 / 10) << "1 draw in 100";
+    }
   }
 }
 

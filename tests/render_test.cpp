@@ -393,6 +393,31 @@ TEST_F(RenderTest, RedrawIsNeededOnlyWhenThePictureChanges) {
   EXPECT_FALSE(backend_.NeedsRedraw(engine_));
 }
 
+/// Moves its object a step every frame while `moving` is set.
+struct Mover : Component {
+  bool moving = true;
+  void OnFrame() override {
+    if (moving) object().localPosition.x += 1;
+  }
+};
+
+TEST_F(RenderTest, RunPresentsOnlyFramesThatChangeThePicture) {
+  SceneObject& o = AddImage("red", "rt_white", {0, 0}, {100, 100}, {1, 0, 0, 1});
+  auto& mover = o.Add<Mover>();
+  mover.moving = false;
+  RunOptions still;
+  still.maxFrames = 5;
+  still.targetFps = 0;  // no pacing: the test needs no clock
+  EXPECT_EQ(backend_.Run(engine_, still), 5);
+  EXPECT_EQ(engine_.frameCount(), 5u);
+  EXPECT_EQ(backend_.stats().framesPresented, 1);  // the first picture, then nothing new
+  mover.moving = true;
+  EXPECT_EQ(backend_.Run(engine_, still), 5);
+  EXPECT_EQ(backend_.stats().framesPresented, 6);  // every frame moved it
+  EXPECT_RGBA_NEAR(At(5 + 45, 0), 255, 0, 0, 255, 2);  // drawn where it ended up, 5 to the right
+  EXPECT_EQ(At(-47, 0).a, 0);
+}
+
 TEST_F(RenderTest, SpritesRasteriseLazilyOncePerAtlas) {
   AddImage("a", "rt_white", {-100, 0}, {100, 100});
   AddImage("b", "rt_white", {100, 0}, {100, 100});

@@ -5,6 +5,8 @@
 #include "app/lib/auto_player.h"
 #include "content/content.h"
 #include "scenes/scene_context.h"
+#include "menus/hospital_button.h"
+#include "menus/patient_button.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/pointer_input.h"
@@ -30,7 +32,8 @@ Vec2 CentreOf(const SceneObject& o) {
 }  // namespace
 
 LevelPlayer::LevelPlayer(Engine& engine, int levels)
-    : engine_(engine), wanted_(levels), board_(std::make_unique<AutoPlayer>()) {}
+    : engine_(engine), wanted_(levels), board_(std::make_unique<AutoPlayer>()),
+      fromMenus_(engine.activeSceneName() == kMainScene) {}
 
 LevelPlayer::~LevelPlayer() = default;
 
@@ -90,25 +93,104 @@ void LevelPlayer::PlayStep() {
       return;
     }
     if (screen->NormalizedTime() < 1.0f) return;
-    const bool clicked = state == "Won" ? ClickButton(engine_, "NextButton") : ClickButton(engine_, "RestartButton");
+    // Started from the menus, the player goes back to them after every level;
+    // started on a level, it goes on with the next patient or tries again.
+    const bool clicked = fromMenus_ ? ClickButton(engine_, "MenuButton")
+                         : state == "Won" ? ClickButton(engine_, "NextButton")
+                                          : ClickButton(engine_, "RestartButton");
     if (clicked) cooldown_ = kClickPause;
     return;
   }
-  if (state == "Playing") board_->Step(engine_);
+  // A decided level shows its dialog from the next frame on; no swap in between.
+  const bool decided = screen && (screen->IsTriggerSet("Won") || screen->IsTriggerSet("Loss"));
+  if (state == "Playing" && !decided) board_->Step(engine_);
+}
+
+namespace {
+
+/// Index of the first unlocked patient of `h` with fewer than `belowStars`
+/// stars, or -1.
+int FirstUnlockedBelow(const Hospital& h, int belowStars) {
+  for (size_t i = 0; i < h.patients.size(); ++i) {
+    if (i > 0 && h.GetPatientStars(h.patients[i - 1]) <= 0) break;  // locked from here on
+    if (h.GetPatientStars(h.patients[i]) < belowStars) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int LevelPlayer::ChoosePatient(const Hospital& h) const {
+  // A new patient first; once every open hospital is played through, replay
+  // for better stars.
+  const int fresh = FirstUnlockedBelow(h, 1);
+  if (fresh >= 0) return fresh;
+  for (HospitalButton* hb : engine_.FindAll<HospitalButton>())
+    if (hb->hospital && hb->hospital != &h && FirstUnlockedBelow(*hb->hospital, 1) >= 0) return -1;
+  return FirstUnlockedBelow(h, 3);
 }
 
 void LevelPlayer::MenuStep() {
-  // Home screen → hospital list → patient list, first unlocked choices that
-  // still have an unplayed patient.
-  if (ClickButton(engine_, "PatientButton")) {
+  // A full-screen ad is closed as a person would close it.
+  if (ClickButton(engine_, "CloseAdButton")) {
     cooldown_ = kClickPause;
     return;
   }
-  if (ClickButton(engine_, "HospitalButton")) {
-    cooldown_ = kClickPause;
+  // Patient list: press the chosen patient, dragging the list towards it
+  // when it is not in view; back to the hospitals when there is none here.
+  const auto patientButtons = engine_.FindAll<PatientButton>();
+  for (PatientButton* pb : patientButtons) {
+    if (!pb->patient || !pb->hospital || !FindVisibleButton(engine_, pb->object().name())) continue;
+    const Hospital* h = pb->hospital;
+    const int target = ChoosePatient(*h);
+    if (target < 0) {
+      if (ClickButton(engine_, "BackButton")) cooldown_ = kClickPause;
+      return;
+    }
+    for (PatientButton* cand : patientButtons) {
+      if (cand->patient != h->patients[static_cast<size_t>(target)] || cand->patientIdx != target) continue;
+      Button* b = cand->object().Get<Button>();
+      if (b && b->interactable && EffectiveAlpha(cand->object()) > 0.9f && ClickOn(cand->object())) {
+        cooldown_ = kClickPause;
+        return;
+      }
+    }
+    ScrollList(pb->object(), pb->patientIdx < target ? 1.0f : -1.0f);
     return;
+  }
+  // Hospital list: the first unlocked hospital with a patient to play.
+  for (HospitalButton* hb : engine_.FindAll<HospitalButton>()) {
+    if (!hb->hospital || ChoosePatient(*hb->hospital) < 0) continue;
+    Button* b = hb->object().Get<Button>();
+    if (!b || !b->interactable) continue;
+    if (FindVisibleButton(engine_, hb->object().name()) && ClickOn(hb->object())) {
+      cooldown_ = kClickPause;
+      return;
+    }
   }
   if (ClickButton(engine_, "PlayButton")) cooldown_ = kClickPause;
+}
+
+bool LevelPlayer::ClickOn(const SceneObject& o) {
+  const Vec2 c = CentreOf(o);
+  const SceneObject* hit = engine_.pointer().HitTest(c);
+  bool onTop = false;
+  for (const SceneObject* p = hit; p; p = p->parent()) onTop = onTop || p == &o;
+  if (!onTop) return false;
+  engine_.pointer().Move(c);
+  engine_.pointer().Press(c);
+  engine_.pointer().Release(c);
+  return true;
+}
+
+void LevelPlayer::ScrollList(const SceneObject& someButton, float direction) {
+  // Dragging up (direction 1) brings later patients into view.
+  const Vec2 c = CentreOf(someButton);
+  engine_.pointer().Move(c);
+  engine_.pointer().Press(c);
+  for (int i = 1; i <= 8; ++i) engine_.pointer().Move({c.x, c.y + direction * 25.0f * static_cast<float>(i)});
+  engine_.pointer().Release({c.x, c.y + direction * 200.0f});
+  cooldown_ = 30;
 }
 
 void LevelPlayer::AfterFrame() {}

@@ -3,6 +3,7 @@
 // objective dialog, the level and the won or lost screen as a person would —
 // pointer gestures on what is visible — and records each level's outcome.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace wm {
 
 class AutoPlayer;
 class Button;
+class SceneObject;
 
 class LevelPlayer {
  public:
@@ -35,7 +37,10 @@ class LevelPlayer {
  private:
   void PlayStep();
   void MenuStep();
+  int ChoosePatient(const struct Hospital& h) const;
   void RecordOutcome(const std::string& outcome);
+  bool ClickOn(const SceneObject& o);
+  void ScrollList(const SceneObject& someButton, float direction);
 
   Engine& engine_;
   int wanted_;
@@ -46,6 +51,7 @@ class LevelPlayer {
   int cooldown_ = 0;       // frames to wait before the next click
   long levelStartFrame_ = 0;
   int sceneLoadsSeen_ = -1;
+  bool fromMenus_ = false;  // started in the menus: return there after each level
 };
 
 }  // namespace wm

@@ -83,6 +83,7 @@ std::string Session::ReportJson() const {
   r["tilesMatched"] = channels_.scoreMatchMade.raiseCount() + channels_.nonScoreMatchMade.raiseCount();
   r["bombsExploded"] = MatchingStats::bombsExploded;
   if (player_) player_->AddToReport(r);
+  if (const auto* ads = dynamic_cast<const SimulatedAds*>(&e.ads())) r["adsShown"] = ads->showCount();
 
   // Progress as the menus would show it, read from the preferences store.
   json starsPerHospital = json::array(), unlockedHospitals = json::array(), unlockedPatients = json::array();

@@ -44,6 +44,7 @@ SdlAudio::~SdlAudio() {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the last user of SDL turns off the lights
 }
 
 Mix_Chunk* SdlAudio::Effect(const std::string& name) {

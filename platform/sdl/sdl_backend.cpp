@@ -207,6 +207,7 @@ struct SdlBackend::Impl {
   float ox = 0, oy = 0;      // design area's top-left corner in pixels
   SDL_Rect designRect{};     // the letterboxed design area
   Affine screen;             // design (world) space to pixels
+  SDL_Rect curClip{};        // the clip rectangle in force while walking
 
   // --- atlas --------------------------------------------------------------
   bool atlasValid = false;
@@ -403,6 +404,9 @@ void SdlBackend::Impl::Close() {
   if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (eventsInit) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   videoInit = eventsInit = false;
+  // SDL keeps a D-Bus connection and other globals until SDL_Quit; when no
+  // part of SDL is in use any more (the audio may still be), let it all go.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   open = false;
   atlasValid = false;
   atlasWidth = -1;
@@ -678,6 +682,15 @@ void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, flo
   const SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
   const double angle = m.Angle();
   const bool mirror = m.Mirrored();
+  if (angle == 0) {
+    const float x0 = std::max(dst.x, static_cast<float>(curClip.x)), y0 = std::max(dst.y, static_cast<float>(curClip.y));
+    const float x1 = std::min(dst.x + dst.w, static_cast<float>(curClip.x + curClip.w));
+    const float y1 = std::min(dst.y + dst.h, static_cast<float>(curClip.y + curClip.h));
+    if (x1 <= x0 || y1 <= y0) return;  // wholly clipped: not worth a call
+    stats.pixelsFilled += static_cast<double>(x1 - x0) * (y1 - y0);
+  } else {
+    stats.pixelsFilled += static_cast<double>(W) * H;  // turned: the quad's own area
+  }
   if (angle == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
   else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   ++stats.drawCalls;
@@ -854,7 +867,9 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
     if (!SDL_IntersectRect(&clip, &own, &childClip)) return;  // clipped away entirely
     if (w.draw) SDL_RenderSetClipRect(renderer, &childClip);
   }
+  curClip = childClip;
   for (size_t i = 0, n = o.childCount(); i < n; ++i) WalkObject(w, *o.child(i), m, alpha, childClip);
+  curClip = clip;
   if (w.draw && (childClip.x != clip.x || childClip.y != clip.y || childClip.w != clip.w || childClip.h != clip.h))
     SDL_RenderSetClipRect(renderer, &clip);
 }
@@ -886,6 +901,8 @@ uint64_t SdlBackend::Impl::Traverse(Engine& e, bool draw) {
   Walk w;
   w.draw = draw;
   stats.objectsVisited = 0;
+  stats.pixelsFilled = 0;
+  curClip = designRect;
   w.hash.Word(static_cast<uint64_t>(pw) << 32 | static_cast<uint32_t>(ph));
   // Survivors of scene loads are drawn over the scene.
   // The roots' own transforms are not part of the world (LocalToWorld stops
@@ -1124,8 +1141,10 @@ void SdlBackend::Present() {
       std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(now));
       m.lastReportNs = now;
     } else if (now - m.lastReportNs >= 1000000000ull) {
-      std::fprintf(stderr, "wm-frames %llu %ld %ld\n", static_cast<unsigned long long>(now), m.stats.framesPresented,
-                   m.loops);
+      // Draw calls and overdraw (pixels filled per screen pixel) of the last frame ride along.
+      const double screenPx = std::max(1.0, static_cast<double>(m.pw) * m.ph);
+      std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(now),
+                   m.stats.framesPresented, m.loops, m.stats.drawCalls, m.stats.pixelsFilled / screenPx);
       m.lastReportNs = now;
     }
     std::fflush(stderr);

@@ -69,6 +69,7 @@ struct RunOptions {
 
 struct DrawStats {
   int drawCalls = 0;           // texture copies in the last Draw
+  double pixelsFilled = 0;     // pixels those copies covered (inside the clip): overdraw x screen
   int objectsVisited = 0;      // active objects walked in the last Draw
   int spritesRasterised = 0;   // SVG rasterisations since Open
   int textsRendered = 0;       // strings rendered by SDL_ttf since Open

@@ -1,0 +1,104 @@
+// Long seeded games played by the built-in player, checking after every
+// frame that the board never holds two tiles in a cell, never loses or
+// duplicates a tile, and is full again whenever it comes to rest.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/lib/auto_player.h"
+#include "board/build_board.h"
+#include "board/tile_cell_controller.h"
+#include "board/tile_controller.h"
+#include "platform/pointer_input.h"
+#include "platform/ui.h"
+#include "rules/target_controller.h"
+#include "tests/support/board_world.h"
+
+namespace wm::test {
+namespace {
+
+constexpr int kSeeds = 30;
+constexpr int kFrames = 2000;
+
+// Counters in the header for some games, so tiles also fly off the board.
+void AddCounters(PlayScene& s) {
+  for (int i = 0; i < 3; ++i) {
+    Engine& e = s.hud->engine();
+    SceneObject& counter = e.CreateObject("Counter" + std::to_string(i), s.hud);
+    counter.localPosition = {-150.0f + 150.0f * static_cast<float>(i), 330, 0};
+    SceneObject& image = e.CreateObject("Target", &counter);
+    image.SetRect(80, 80);
+    auto& tc = counter.Add<TargetController>();
+    tc.targetImage = &image.Add<Image>();
+  }
+}
+
+bool FrozenAbove(const TileCellController* cell) {
+  for (const TileCellController* c = cell->above; c; c = c->above)
+    if (const TileController* t = c->GetTile(); t && t->IsFrozen()) return true;
+  return false;
+}
+
+// Returns an empty string when the frame is sound, else what is wrong.
+std::string CheckFrame(BoardWorld& w, bool atRest) {
+  std::map<const TileController*, int> owners;
+  for (TileCellController* cell : w.board().AllCells()) {
+    int live = 0;
+    for (size_t i = 0; i < cell->object().childCount(); ++i) {
+      const SceneObject& child = *cell->object().child(i);
+      const auto* tile = child.Get<TileController>();
+      if (!tile || tile->destroyed || child.destroyed()) continue;
+      ++live;
+      ++owners[tile];
+    }
+    if (live > 1) return cell->object().name() + " holds " + std::to_string(live) + " live tiles";
+    if (atRest && live == 0 && !FrozenAbove(cell)) return cell->object().name() + " is empty at rest";
+    if (atRest && live == 1 && !(cell->GetTile()->object().localPosition == Vec3{0, 0, 0}))
+      return cell->object().name() + "'s tile rests off its cell";
+  }
+  for (TileController* tile : w.engine.FindAll<TileController>()) {
+    if (tile->destroyed) continue;
+    const SceneObject* parent = tile->object().parent();
+    const bool inCell = parent && parent->Get<TileCellController>();
+    const bool flying = parent && parent->parent() && parent->parent()->Get<TargetController>();
+    if (!inCell && !flying) return "a live tile is neither in a cell nor flying to a counter";
+    if (inCell && owners[tile] != 1) return "a tile is counted by " + std::to_string(owners[tile]) + " cells";
+  }
+  return {};
+}
+
+TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
+  long swaps = 0, restChecks = 0;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    BoardOptions o;
+    o.patient = seed % 3 == 0 ? kAnn : (seed % 3 == 1 ? kCat : kDan);
+    // The patient's name is the seed: each game gets its own board.
+    o.editContent = [seed, patient = o.patient](Content& c) { c.patients[patient].name = "Seed" + std::to_string(seed); };
+    if (seed % 2 == 0) o.beforeBoard = AddCounters;
+    BoardWorld w(o);
+    AutoPlayer player;
+    // Frame -1 is the first fill, made while the world was built.
+    for (int frame = -1; frame < kFrames; ++frame) {
+      if (frame >= 0) {
+        player.Step(w.engine);
+        w.Step();
+      }
+      const bool atRest = w.engine.pointer().queued() == 0 && w.AllTilesReady();
+      restChecks += atRest;
+      const std::string problem = CheckFrame(w, atRest);
+      ASSERT_TRUE(problem.empty()) << "seed " << seed << ", frame " << frame << ": " << problem << "\n" << w.Text();
+    }
+    swaps += player.swapsSent();
+    // Cascades with two-colour kinds and bomb chains run long, but play goes on.
+    EXPECT_GE(player.swapsSent(), 3) << "seed " << seed;
+    EXPECT_EQ(player.stuckCalls(), 0) << "seed " << seed;
+  }
+  // The player moves at the first frame of rest, so each swap is preceded by
+  // one frame checked at rest.
+  EXPECT_GE(restChecks, swaps);
+  RecordProperty("swaps", static_cast<int>(swaps));
+}
+
+}  // namespace
+}  // namespace wm::test
