@@ -55,7 +55,7 @@ bool AutoPlayer::ChooseSwap(Engine& engine, TileCellController*& from, TileCellC
     }
   }
   if (best.empty()) return false;
-  const size_t pick = best.size() > 1 ? static_cast<size_t>(engine.random().Range(0, static_cast<int32_t>(best.size()))) : 0;
+  const size_t pick = best.size() > 1 ? static_cast<size_t>(random_.Range(0, static_cast<int32_t>(best.size()))) : 0;
   from = best[pick].a;
   to = best[pick].b;
   return true;

@@ -31,9 +31,11 @@ Vec2 CentreOf(const SceneObject& o) {
 
 }  // namespace
 
-LevelPlayer::LevelPlayer(Engine& engine, int levels)
+LevelPlayer::LevelPlayer(Engine& engine, int levels, int32_t seed)
     : engine_(engine), wanted_(levels), board_(std::make_unique<AutoPlayer>()),
-      fromMenus_(engine.activeSceneName() == kMainScene) {}
+      fromMenus_(engine.activeSceneName() == kMainScene) {
+  board_->Seed(seed);
+}
 
 LevelPlayer::~LevelPlayer() = default;
 

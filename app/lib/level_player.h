@@ -19,7 +19,7 @@ class SceneObject;
 
 class LevelPlayer {
  public:
-  LevelPlayer(Engine& engine, int levels);
+  LevelPlayer(Engine& engine, int levels, int32_t seed = 0);
   ~LevelPlayer();
   /// Injects this frame's gestures (before the frame runs).
   void BeforeFrame();

@@ -44,7 +44,7 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   engine_.random().Seed(options_.seed.value_or(0));
   RegisterScenes(engine_);
   engine_.LoadScene(options_.hospital ? kPlayScene : kMainScene);
-  if (options_.autoplay) player_ = std::make_unique<LevelPlayer>(engine_, options_.levels);
+  if (options_.autoplay) player_ = std::make_unique<LevelPlayer>(engine_, options_.levels, options_.seed.value_or(0));
 }
 
 Session::~Session() {
