@@ -105,6 +105,26 @@ TEST(Session, StarsSurviveARestartAndAreNeverLoweredByAWorseWin) {
   fs::remove_all(dir);
 }
 
+TEST(Session, FromTheMenusThePlayerScrollsTheListToTheNextUnplayedPatient) {
+  // Twelve patients played: the thirteenth sits below the first screenful of
+  // the list, so the player has to drag the list to reach it.
+  const std::string dir = TempDir();
+  Options o = Headless();
+  o.prefsPath = dir + "/p.db";
+  {
+    Session s(o, WM_SOURCE_ASSETS);
+    const Hospital* h = s.content().hospitalList[0];
+    ASSERT_GT(h->patients.size(), 13u);
+    for (size_t i = 0; i < 12; ++i) h->SetPatientStars(h->patients[i], 1);
+  }
+  o.autoplay = true;
+  const auto report = RunFor(o, 60 * 60 * 10);
+  ASSERT_EQ(report["levels"].size(), 1u) << report.dump();
+  EXPECT_EQ(report["levels"][0]["hospital"], 0);
+  EXPECT_EQ(report["levels"][0]["patientIdx"], 12);
+  fs::remove_all(dir);
+}
+
 TEST(Session, DamagedContentStopsTheStartWithFileEntryAndReason) {
   const std::string dir = TempDir();
   fs::copy(std::string(WM_SOURCE_ASSETS) + "/content", dir + "/content");

@@ -10,6 +10,7 @@
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/pointer_input.h"
+#include "platform/scroll_view.h"
 #include "rules/play_controller.h"
 #include "rules/won_dialog_controller.h"
 #include "platform/ui.h"
@@ -149,15 +150,24 @@ void LevelPlayer::MenuStep() {
       if (ClickButton(engine_, "BackButton")) cooldown_ = kClickPause;
       return;
     }
+    // Dragging up (1) brings later patients into view. A target already on
+    // the list but faded near an edge is dragged towards the middle.
+    float direction = pb->patientIdx < target ? 1.0f : -1.0f;
     for (PatientButton* cand : patientButtons) {
       if (cand->patient != h->patients[static_cast<size_t>(target)] || cand->patientIdx != target) continue;
+      if (!cand->object().activeInHierarchy()) continue;
       Button* b = cand->object().Get<Button>();
       if (b && b->interactable && EffectiveAlpha(cand->object()) > 0.9f && ClickOn(cand->object())) {
         cooldown_ = kClickPause;
         return;
       }
+      const ScrollView* scroll = cand->object().GetInParent<ScrollView>();
+      if (scroll) {
+        const SceneObject& middle = scroll->viewport ? *scroll->viewport : scroll->object();
+        direction = CentreOf(cand->object()).y < CentreOf(middle).y ? 1.0f : -1.0f;
+      }
     }
-    ScrollList(pb->object(), pb->patientIdx < target ? 1.0f : -1.0f);
+    ScrollList(pb->object(), direction);
     return;
   }
   // Hospital list: the first unlocked hospital with a patient to play.
