@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "characters/eyes_controller.h"
+#include "characters/face_parts.h"
 #include "characters/legs_controller.h"
 #include "characters/mouth_controller.h"
 #include "content/content_model.h"
@@ -68,13 +69,7 @@ void CharacterController::UpdateSprites() {
   hair->sprite = character->hair;
 
   // The eye image itself changes at the eyes' next blink step.
-  eyes->pupils = character->pupils;
-  eyes->eyesOpen = character->openEyes;
-  eyes->eyesClosed = character->closedEyes;
-
-  mouth->happyMouth = character->happyMouth;
-  mouth->neutralMouth = character->neutralMouth;
-  mouth->sadMouth = character->sadMouth;
+  GiveFaceParts(*character, *eyes, *mouth);
   mouth->SetNeutralMouth();
 
   // White first, so a patient without a tint does not keep an earlier one's.

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "characters/eyes_controller.h"
+#include "characters/face_parts.h"
 #include "characters/mouth_controller.h"
 #include "content/content_model.h"
 #include "menus/scene_controller.h"
@@ -48,12 +49,7 @@ void PatientButton::RefreshButton() {
 
   face->sprite = patient->face;
   hair->sprite = patient->hair;
-  mouthController->happyMouth = patient->happyMouth;
-  mouthController->neutralMouth = patient->neutralMouth;
-  mouthController->sadMouth = patient->sadMouth;
-  eyesController->pupils = patient->pupils;
-  eyesController->eyesOpen = patient->openEyes;
-  eyesController->eyesClosed = patient->closedEyes;
+  GiveFaceParts(*patient, *eyesController, *mouthController);
   if (Image* eyes = eyesController->object().Get<Image>()) eyes->sprite = patient->openEyes;
   // Without a colour the face and hair keep their own colours, as the big figure does.
   face->color = TintOf(patient->skinColour);
