@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board_sounds.h"
+#include "board/matching_stats.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "platform/animator.h"
@@ -13,6 +14,14 @@ namespace wm {
 namespace {
 bool Contains(const std::vector<TileCellController*>& list, const TileCellController* cell) {
   return std::find(list.begin(), list.end(), cell) != list.end();
+}
+
+// A tile whose matched animation is asked for or playing, or that is
+// vanishing after it, was resolved by an earlier group: a bomb among those
+// went off then, and a line that catches it again does not count it twice.
+bool AlreadyResolving(const TileController& tile) {
+  const Animator* a = tile.GetAnimator();
+  return a && (a->IsTriggerSet("Matched") || a->IsInState("Matched") || a->IsInState("NonScoreMatch"));
 }
 }  // namespace
 
@@ -54,7 +63,10 @@ void Matching::CheckForMatches(SceneObject* go) {
     }
   }
   lines.clear();
-  for (TileCellController* b : bombs) b->AllTileCellsOnColAndRow(lines);
+  for (TileCellController* b : bombs) {
+    b->AllTileCellsOnColAndRow(lines);
+    if (!AlreadyResolving(*b->GetTile())) ++MatchingStats::bombsExploded;
+  }
 
   for (TileCellController* c : lines) c->PlayYellow();
   if (!lines.empty()) {
@@ -62,6 +74,7 @@ void Matching::CheckForMatches(SceneObject* go) {
     PlayBoardSound(object(), "bomb");
   }
   PlayBoardSound(object(), "match");
+  ++MatchingStats::groupsResolved;
   for (TileCellController* c : group)
     if (TileController* tile = c->GetTile()) tile->Matched();
 }

@@ -15,7 +15,7 @@ namespace wm {
 class ParticleEmitter;
 class TileController;
 
-class TileCellController : public Component {
+class TileCellController final : public Component {
  public:
   WM_COMPONENT(TileCellController)
   // Grid fields, set once by the board.

@@ -21,7 +21,7 @@ class TileMoveToTarget;
 class TileSwapTileCell;
 struct Tile;
 
-class TileController : public Component {
+class TileController final : public Component {
  public:
   WM_COMPONENT(TileController)
   GameEvent* nonScoreMatchMade = nullptr;     // raised when the tile vanished without counting for a target

@@ -3,6 +3,7 @@
 // (assets/content/ by default). The Content owns every asset; other code
 // holds plain pointers into it for the whole run.
 #include <deque>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,5 +62,13 @@ class Content {
 
 /// Loads and checks the content in `dir`. Throws ContentError on the first problem.
 std::unique_ptr<Content> LoadContent(const std::string& dir, const ContentLimits& limits = {});
+
+/// The same load and checks over file texts already in memory, keyed by their
+/// path relative to the content folder: "colours.json", "tiles.json",
+/// "overlays.json", "sicknesses.json", "patients.json", "hospitals.json",
+/// "game.json", and "../art/sprites.json" for the art manifest when there is
+/// one. `dir` only names the files in errors.
+std::unique_ptr<Content> LoadContentFromTexts(const std::map<std::string, std::string>& texts, const std::string& dir,
+                                              const ContentLimits& limits = {});
 
 }  // namespace wm

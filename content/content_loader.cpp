@@ -33,6 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+// Fixed order: it is also the order of the content hash.
+constexpr const char* kFiles[] = {"colours.json", "tiles.json",    "overlays.json", "sicknesses.json",
+                                  "patients.json", "hospitals.json", "game.json"};
+// The art manifest, relative to the content folder.
+constexpr const char* kManifestFile = "../art/sprites.json";
+
 // The figure layers all share one canvas; an overlay covers it unless it says otherwise.
 constexpr float kCanvasWidth = 240;
 constexpr float kCanvasHeight = 360;
@@ -78,6 +84,13 @@ json ParseJson(const std::string& path, const std::string& bytes) {
     const size_t colon = detail.find(": ");
     if (colon != std::string::npos) detail = detail.substr(colon + 2);
     Fail(path, "line " + std::to_string(line) + ", column " + std::to_string(column), "invalid JSON: " + detail);
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e999") is refused without a position:
+    // "[json.exception.out_of_range.406] number overflow parsing '1e999'".
+    std::string detail = e.what();
+    const size_t close = detail.find("] ");
+    if (close != std::string::npos) detail = detail.substr(close + 2);
+    Fail(path, "(file)", "invalid JSON: " + detail);
   }
 }
 
@@ -183,13 +196,17 @@ struct SpriteManifest {
   std::unordered_map<std::string, Vec2> sizes;
 };
 
-SpriteManifest LoadManifest(const std::string& contentDir) {
+std::string ManifestPath(const std::string& contentDir) {
+  return (fs::path(contentDir) / kManifestFile).lexically_normal().string();
+}
+
+/// `text` is null for a content folder on its own: sprite names are then taken on trust.
+SpriteManifest LoadManifest(const std::string& contentDir, const std::string* text) {
   SpriteManifest m;
-  m.path = (fs::path(contentDir) / ".." / "art" / "sprites.json").lexically_normal().string();
-  std::error_code ec;
-  if (!fs::exists(m.path, ec)) return m;  // a content folder on its own: sprite names are taken on trust
+  m.path = ManifestPath(contentDir);
+  if (!text) return m;
   m.present = true;
-  const json root = ParseJson(m.path, ReadFile(m.path));
+  const json root = ParseJson(m.path, *text);
   const Node top{m.path, "(top level)", root};
   if (!root.is_object()) Fail(m.path, top.label, "must be a JSON object");
   const json& list = top.Array("sprites", "sprites");
@@ -214,7 +231,7 @@ class Loader {
  public:
   Loader(const std::string& dir, const ContentLimits& limits) : dir_(dir), limits_(limits) {}
 
-  std::unique_ptr<Content> Run();
+  std::unique_ptr<Content> Run(const std::map<std::string, std::string>& texts);
 
  private:
   struct File {
@@ -601,15 +618,15 @@ void Loader::CheckFirstFill(const File& sicknessFile) {
   }
 }
 
-std::unique_ptr<Content> Loader::Run() {
-  // Fixed order: it is also the order of the content hash.
-  static constexpr const char* kFiles[] = {"colours", "tiles", "overlays", "sicknesses", "patients", "hospitals", "game"};
+std::unique_ptr<Content> Loader::Run(const std::map<std::string, std::string>& texts) {
   std::vector<File> files;
   uint64_t hash = 14695981039346656037ull;
-  for (const char* stem : kFiles) {
+  for (const char* name : kFiles) {
     File f;
-    f.path = (fs::path(dir_) / (std::string(stem) + ".json")).string();
-    f.bytes = ReadFile(f.path);
+    f.path = (fs::path(dir_) / name).string();
+    auto text = texts.find(name);
+    if (text == texts.end()) Fail(f.path, "(file)", "is missing");
+    f.bytes = text->second;
     Fnv1a(hash, f.bytes);
     Fnv1a(hash, std::string(1, '\0'));  // so moving bytes from one file to the next changes the hash
     files.push_back(std::move(f));
@@ -618,7 +635,8 @@ std::unique_ptr<Content> Loader::Run() {
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   c_->contentHash = hex;
 
-  manifest_ = LoadManifest(dir_);
+  auto manifest = texts.find(kManifestFile);
+  manifest_ = LoadManifest(dir_, manifest == texts.end() ? nullptr : &manifest->second);
   for (File& f : files) f.root = ParseJson(f.path, f.bytes);
 
   LoadColours(files[0]);
@@ -647,7 +665,17 @@ std::unique_ptr<Content> Loader::Run() {
 }  // namespace
 
 std::unique_ptr<Content> LoadContent(const std::string& dir, const ContentLimits& limits) {
-  return Loader(dir, limits).Run();
+  std::map<std::string, std::string> texts;
+  for (const char* name : kFiles) texts[name] = ReadFile((fs::path(dir) / name).string());
+  const std::string manifest = ManifestPath(dir);
+  std::error_code ec;
+  if (fs::exists(manifest, ec)) texts[kManifestFile] = ReadFile(manifest);
+  return LoadContentFromTexts(texts, dir, limits);
+}
+
+std::unique_ptr<Content> LoadContentFromTexts(const std::map<std::string, std::string>& texts, const std::string& dir,
+                                              const ContentLimits& limits) {
+  return Loader(dir, limits).Run(texts);
 }
 
 }  // namespace wm

@@ -32,7 +32,43 @@ void Animator::SetController(const AnimatorController* controller) {
   if (!controller_) return;
   for (const AnimParameter& p : controller_->parameters) values_.push_back(p.kind == AnimParameter::Kind::Bool && p.defaultValue);
   enterCounts_.assign(controller_->states.size(), 0);
+  Resolve();
   if (!controller_->states.empty()) Enter(&controller_->states.front());
+}
+
+int Animator::StateKey(std::string_view name) const {
+  const AnimState* s = controller_->FindState(name);
+  return s ? static_cast<int>(s - controller_->states.data()) : -1;
+}
+
+void Animator::Resolve() {
+  transitions_.clear();
+  stateKeys_.clear();
+  if (!controller_) return;
+  for (const AnimState& s : controller_->states) stateKeys_.push_back(StateKey(s.name));
+  for (const AnimTransition& t : controller_->transitions) {
+    ResolvedTransition r{&t, t.from == "*", StateKey(t.from), StateKey(t.to), controller_->FindState(t.to), {}};
+    for (const AnimCondition& c : t.conditions) r.conditions.push_back({c.kind, controller_->ParameterIndex(c.parameter)});
+    transitions_.push_back(std::move(r));
+  }
+  samePathAsPrevious_.clear();
+  for (const AnimState& s : controller_->states) {
+    std::vector<char>& same = samePathAsPrevious_.emplace_back(s.tracks.size(), 0);
+    const AnimTrack* previous = nullptr;  // the last track ApplyTracks applies
+    for (size_t i = 0; i < s.tracks.size(); ++i) {
+      if (s.tracks[i].keys.empty()) continue;
+      same[i] = previous && previous->path == s.tracks[i].path;
+      previous = &s.tracks[i];
+    }
+  }
+  candidates_.assign(controller_->states.size(), {});
+  for (size_t key = 0; key < candidates_.size(); ++key) {
+    if (stateKeys_[key] != static_cast<int>(key)) continue;  // a later state of a repeated name
+    for (const ResolvedTransition& r : transitions_)
+      if (r.any && r.toKey != static_cast<int>(key)) candidates_[key].push_back(&r);
+    for (const ResolvedTransition& r : transitions_)
+      if (!r.any && r.fromKey == static_cast<int>(key)) candidates_[key].push_back(&r);
+  }
 }
 
 void Animator::OnCreate() { Validate(); }
@@ -126,27 +162,27 @@ void Animator::FireEvents(float prevNorm, float norm) {
 }
 
 bool Animator::TryTransitions() {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const AnimTransition& t : controller_->transitions) {
-      const bool any = t.from == "*";
-      if (pass == 0 ? !any : (any || t.from != state_->name)) continue;
-      if (any && t.to == state_->name) continue;  // no self-transition from "any"
-      if (t.hasExitTime && NormalizedTime() < t.exitTime) continue;
-      bool ok = true;
-      for (const AnimCondition& c : t.conditions) {
-        const int i = controller_->ParameterIndex(c.parameter);
-        if (i < 0) throw std::logic_error("transition to \"" + t.to + "\" in \"" + controller_->name + "\" names unknown parameter \"" + c.parameter + "\"");
-        const bool v = values_[i];
-        if ((c.kind == AnimCondition::Kind::Trigger || c.kind == AnimCondition::Kind::IfTrue) ? !v : v) ok = false;
-      }
-      if (!ok) continue;
-      for (const AnimCondition& c : t.conditions)
-        if (c.kind == AnimCondition::Kind::Trigger) values_[controller_->ParameterIndex(c.parameter)] = 0;
-      const AnimState* target = controller_->FindState(t.to);
-      if (!target) throw std::logic_error("transition to unknown state \"" + t.to + "\" in \"" + controller_->name + "\"");
-      Enter(target);
-      return true;
+  // Transitions from any state first, then those from the current one, each
+  // in authored order; "any" never leads back to the state it is in.
+  for (const ResolvedTransition* candidate : candidates_[stateKeys_[state_ - controller_->states.data()]]) {
+    const ResolvedTransition& r = *candidate;
+    const AnimTransition& t = *r.source;
+    if (t.hasExitTime && NormalizedTime() < t.exitTime) continue;
+    bool ok = true;
+    for (size_t k = 0; k < r.conditions.size(); ++k) {
+      const ResolvedCondition& c = r.conditions[k];
+      if (c.parameter < 0)
+        throw std::logic_error("transition to \"" + t.to + "\" in \"" + controller_->name + "\" names unknown parameter \"" +
+                               t.conditions[k].parameter + "\"");
+      const bool v = values_[c.parameter];
+      if ((c.kind == AnimCondition::Kind::Trigger || c.kind == AnimCondition::Kind::IfTrue) ? !v : v) ok = false;
     }
+    if (!ok) continue;
+    for (const ResolvedCondition& c : r.conditions)
+      if (c.kind == AnimCondition::Kind::Trigger) values_[c.parameter] = 0;
+    if (!r.target) throw std::logic_error("transition to unknown state \"" + t.to + "\" in \"" + controller_->name + "\"");
+    Enter(r.target);
+    return true;
   }
   return false;
 }
@@ -174,9 +210,14 @@ void Animator::ApplyTracks() {
   if (!state_ || state_->tracks.empty()) return;
   float t = elapsed_;
   if (state_->loop && state_->length > 0) t = std::fmod(elapsed_, state_->length);
-  for (const AnimTrack& tr : state_->tracks) {
+  // Tracks of one state mostly animate the same child: look each path up
+  // once per run of equal paths (applying a track never changes the tree).
+  const std::vector<char>& samePath = samePathAsPrevious_[state_ - controller_->states.data()];
+  SceneObject* target = nullptr;
+  for (size_t i = 0; i < state_->tracks.size(); ++i) {
+    const AnimTrack& tr = state_->tracks[i];
     if (tr.keys.empty()) continue;
-    SceneObject* target = tr.path.empty() ? &object() : object().FindChild(tr.path);
+    if (!samePath[i]) target = tr.path.empty() ? &object() : object().FindChild(tr.path);
     if (!target) continue;
     float v[4];
     Sample(tr, t, v);

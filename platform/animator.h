@@ -82,9 +82,11 @@ struct AnimatorController {
   int ParameterIndex(std::string_view n) const;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   WM_COMPONENT(Animator)
+  /// The controller must not change while an animator plays it: its names
+  /// are resolved to indices once, here and in SetController.
   explicit Animator(const AnimatorController* controller = nullptr);
 
   void SetController(const AnimatorController* controller);
@@ -122,7 +124,33 @@ class Animator : public Component {
   bool TryTransitions();
   void ApplyTracks();
 
+  // A transition with its names resolved, so that a frame compares integers.
+  // States are keyed by the index of the first state of the same name, which
+  // keeps the comparisons by name exact.
+  struct ResolvedCondition {
+    AnimCondition::Kind kind;
+    int parameter;  // -1: unknown, throws when the transition is tried
+  };
+  struct ResolvedTransition {
+    const AnimTransition* source;
+    bool any;          // from "*"
+    int fromKey;       // -1 when no state has that name
+    int toKey;         // -1 when no state has that name
+    const AnimState* target;  // null when no state has that name
+    std::vector<ResolvedCondition> conditions;
+  };
+  void Resolve();
+  int StateKey(std::string_view name) const;
+
   const AnimatorController* controller_ = nullptr;
+  std::vector<ResolvedTransition> transitions_;
+  std::vector<int> stateKeys_;  // per state: the index of the first state of its name
+  // What TryTransitions tries, in order: per state key, the transitions from
+  // any state that may apply there, then those from that state.
+  std::vector<std::vector<const ResolvedTransition*>> candidates_;
+  // Per state, per track: the track animates the same path as the last
+  // applied one before it, so ApplyTracks looks that path up once.
+  std::vector<std::vector<char>> samePathAsPrevious_;
   const AnimState* state_ = nullptr;
   std::vector<char> values_;  // per parameter: trigger set / bool value
   std::vector<int> enterCounts_;

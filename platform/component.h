@@ -55,8 +55,10 @@ class Component {
   virtual void OnCreate() {}
   virtual void OnActivate() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
+  // The base versions tell the engine that the component has no such step,
+  // so it stops calling them; an override should not call them.
+  virtual void OnFrame() { noFrame_ = true; }
+  virtual void OnLateFrame() { noLateFrame_ = true; }
   virtual void OnDeactivate() {}
   virtual void OnDestroyed() {}
 
@@ -70,6 +72,8 @@ class Component {
   bool activated_ = false;  // OnActivate ran and OnDeactivate has not yet
   bool started_ = false;    // OnFirstFrame has run
   bool dead_ = false;       // destroyed; skipped by every phase
+  bool noFrame_ = false;    // OnFrame is the base one: nothing to call
+  bool noLateFrame_ = false;  // OnLateFrame is the base one
 };
 
 /// Declares TypeName() for a component class.

@@ -123,6 +123,8 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, SceneObject& parent) {
 void Engine::OnComponentAttached(Component* c) {
   c->sequence_ = nextSequence_++;
   components_.push_back(c);
+  frameSteps_.push_back(c);
+  lateSteps_.push_back(c);
   pendingStart_.push_back(c);
   registry_[std::type_index(typeid(*c))].push_back(c);
   if (buildDepth_ > 0) {
@@ -316,23 +318,27 @@ void Engine::Step(float frameTime) {
 
   // 3. per-frame steps (components created from here on wait for next frame)
   {
-    const size_t n = components_.size();
+    const size_t n = frameSteps_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = frameSteps_[i];
       if (c->dead_ || !c->started_ || !c->activated_) continue;
       c->OnFrame();
+      pruneSteps_ = pruneSteps_ || c->noFrame_;
     }
   }
 
   // 4. frame tasks
   RunTasks();
 
-  // 5. animation controllers
+  // 5. animation controllers: those registered when the step begins (the
+  // list only grows during the frame; index, since it may reallocate)
   {
     auto it = registry_.find(std::type_index(typeid(Animator)));
     if (it != registry_.end()) {
-      std::vector<Component*> animators = it->second;
-      for (Component* c : animators) {
+      const std::vector<Component*>& animators = it->second;
+      const size_t n = animators.size();
+      for (size_t i = 0; i < n; ++i) {
+        Component* c = animators[i];
         if (c->dead_ || !c->activated_) continue;
         static_cast<Animator*>(c)->Evaluate(frameTime_);
       }
@@ -341,12 +347,18 @@ void Engine::Step(float frameTime) {
 
   // 6. late-frame steps
   {
-    const size_t n = components_.size();
+    const size_t n = lateSteps_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = lateSteps_[i];
       if (c->dead_ || !c->started_ || !c->activated_) continue;
       c->OnLateFrame();
+      pruneSteps_ = pruneSteps_ || c->noLateFrame_;
     }
+  }
+  if (pruneSteps_) {
+    pruneSteps_ = false;
+    std::erase_if(frameSteps_, [](Component* c) { return c->noFrame_; });
+    std::erase_if(lateSteps_, [](Component* c) { return c->noLateFrame_; });
   }
 
   // 7. destruction, then a pending scene load
@@ -384,6 +396,8 @@ void Engine::RunFirstFramesAll() {
 void Engine::Compact() {
   needsCompact_ = false;
   std::erase_if(components_, [](Component* c) { return c->dead_; });
+  std::erase_if(frameSteps_, [](Component* c) { return c->dead_; });
+  std::erase_if(lateSteps_, [](Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
   for (auto& [type, list] : registry_) std::erase_if(list, [](Component* c) { return c->dead_; });
 }

@@ -176,6 +176,11 @@ class Engine {
   std::vector<SceneObject*> pendingBuildRoots_;
 
   std::vector<Component*> components_;  // every live component, creation order
+  // The components whose OnFrame / OnLateFrame may do something, creation
+  // order; one whose base step ran once leaves its list at the end of the frame.
+  std::vector<Component*> frameSteps_;
+  std::vector<Component*> lateSteps_;
+  bool pruneSteps_ = false;
   std::vector<Component*> pendingStart_;  // created, first-frame step not yet run
   std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed, freed at the end of the frame
   std::unordered_map<std::type_index, std::vector<Component*>> registry_;

@@ -8,7 +8,7 @@
 
 namespace wm {
 
-class ParticleEmitter : public Component {
+class ParticleEmitter final : public Component {
  public:
   WM_COMPONENT(ParticleEmitter)
   Color startColor{};

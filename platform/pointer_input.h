@@ -70,6 +70,9 @@ class PointerInput {
     Release(b);
   }
 
+  /// Drops the events not yet delivered (a replay silences the built-in player's gestures).
+  void Discard() { queue_.clear(); }
+
   /// Observers see every event as it is delivered (recording).
   std::function<void(const PointerEvent&)> onDeliver;
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/component.h"
@@ -90,11 +92,19 @@ class SceneObject {
     AttachComponent(std::move(owned));
     return ref;
   }
+  /// The component as a T (or derived), or null. For a final T the exact
+  /// type decides, which costs a fraction of a failing dynamic_cast; the
+  /// searches of the hot paths (tiles, images, fades) ask for final types.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
   /// The first component of type T (or derived) on this object, or null.
   template <class T>
   T* Get() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_) return t;
+      if (auto* t = As<T>(c.get()); t && !c->dead_) return t;
     return nullptr;
   }
   /// The first T on this object or its descendants, depth first in sibling
@@ -112,7 +122,7 @@ class SceneObject {
   void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->dead_) out.push_back(t);
     for (auto& ch : children_) ch->GetAllInChildren<T>(out, includeInactive);
   }
   /// The first T on this object or its ancestors.

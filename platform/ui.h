@@ -11,7 +11,7 @@
 namespace wm {
 
 /// Shows a sprite in the object's rectangle, tinted by `color`.
-class Image : public Component {
+class Image final : public Component {
  public:
   WM_COMPONENT(Image)
   const Sprite* sprite = nullptr;  // none draws nothing
@@ -21,7 +21,7 @@ class Image : public Component {
 };
 
 /// A text label. `text` is UTF-8.
-class Text : public Component {
+class Text final : public Component {
  public:
   WM_COMPONENT(Text)
   enum class Align { Left, Center, Right };
@@ -33,14 +33,14 @@ class Text : public Component {
 };
 
 /// Opacity for an object and everything under it; nested groups multiply.
-class FadeGroup : public Component {
+class FadeGroup final : public Component {
  public:
   WM_COMPONENT(FadeGroup)
   float alpha = 1;  // 0 transparent .. 1 opaque
 };
 
 /// Clips drawing and pointer hits of the object's descendants to its rectangle.
-class RectClip : public Component {
+class RectClip final : public Component {
  public:
   WM_COMPONENT(RectClip)
 };

@@ -40,6 +40,30 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr int kCounters = 3;
 constexpr int kObjectiveRows = 4;  // enough for the "Hard" patients
+constexpr float kObjectiveRowPitch = 100;
+
+/// Shrinks the objective dialog to the rows its patient needs: the row
+/// controllers hide the rows past the patient's sicknesses on their first
+/// frame, and this one, made after them, runs next in the same frame.
+class ObjectiveDialogFit : public Component {
+ public:
+  WM_COMPONENT(ObjectiveDialogFit)
+  SceneObject* rows = nullptr;   // holds the rows, the lowest first
+  std::vector<SceneObject*> top;  // moved down with the top edge
+  SceneObject* bottom = nullptr;  // moved up with the bottom edge
+
+  void OnFirstFrame() override {
+    int shown = 0;
+    for (size_t i = 0; i < rows->childCount(); ++i) shown += rows->child(i)->activeSelf() ? 1 : 0;
+    const float cut = static_cast<float>(kObjectiveRows - std::max(shown, 1)) * kObjectiveRowPitch;
+    SceneObject& panel = object();
+    panel.SetRect(panel.size.x, panel.size.y - cut);
+    for (SceneObject* o : top) o->localPosition.y -= cut / 2;
+    bottom->localPosition.y += cut / 2;
+    // The shown rows sit in the middle of the room between the subtitle and the button.
+    rows->localPosition.y += cut / 2;
+  }
+};
 
 SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w = 0, float h = 0) {
   SceneObject& o = parent.engine().CreateObject(name, &parent);
@@ -167,18 +191,24 @@ void BuildTargets(PlayScene& s) {
 
 void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "ObjectiveDialog", 600, 800, /*startShown=*/true);
-  MakeText(panel, "Title", "Treatment plan", {0, 320, 0}, 46, kInk, 520);
-  MakeText(panel, "Subtitle", "Collect the pills, bottom row first", {0, 260, 0}, 24, kInk, 520);
+  Text& title = MakeText(panel, "Title", "Treatment plan", {0, 320, 0}, 46, kInk, 520);
+  Text& subtitle = MakeText(panel, "Subtitle", "Collect the pills, bottom row first", {0, 260, 0}, 24, kInk, 520);
+  SceneObject& rows = Obj(panel, "Sicknesses", {0, 0, 0});
   // Rows from the bottom up: the lowest row is the first sickness to cure.
   for (int k = 0; k < kObjectiveRows; ++k) {
-    SceneObject& row = Obj(panel, "Sickness" + std::to_string(k), {0, -170.0f + 100.0f * k, 0}, 540, 90);
+    SceneObject& row = Obj(rows, "Sickness" + std::to_string(k), {0, -170.0f + kObjectiveRowPitch * k, 0}, 540, 90);
     auto& rowController = row.Add<ObjectiveDialogSicknessController>();
     rowController.sicknessName = &MakeText(row, "Name", "", {-120, 0, 0}, 30, kInk, 280);
     rowController.pill1 = &MakeImage(row, "Pill1", nullptr, {70, 0, 0}, 72, 72);
     rowController.pill2 = &MakeImage(row, "Pill2", nullptr, {150, 0, 0}, 72, 72);
     rowController.pill3 = &MakeImage(row, "Pill3", nullptr, {230, 0, 0}, 72, 72);
   }
-  MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -300, 0}, 300, 96).onClick.Add(play, "Play");
+  Button& playButton = MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -300, 0}, 300, 96);
+  playButton.onClick.Add(play, "Play");
+  auto& fit = panel.Add<ObjectiveDialogFit>();
+  fit.rows = &rows;
+  fit.top = {&title.object(), &subtitle.object()};
+  fit.bottom = &playButton.object();
 }
 
 SceneObject& BuildOptionsDialog(SceneObject& screen, PlayController& play) {

@@ -2,6 +2,9 @@
 // biggest first, as pointer gestures, and only when the board is at rest.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/lib/auto_player.h"
 #include "board/board_dump.h"
 #include "board/build_board.h"
@@ -9,11 +12,36 @@
 #include "board/tile_controller.h"
 #include "board/tile_falling.h"
 #include "platform/pointer_input.h"
+#include "platform/ui.h"
+#include "rules/target_controller.h"
 #include "state/game_state.h"
 #include "tests/support/board_world.h"
 
 namespace wm::test {
 namespace {
+
+// Three counters above the board; for "Ann" (Flu) they want R, B and Y.
+BoardOptions WithCounters() {
+  BoardOptions o;
+  o.patient = kAnn;
+  o.beforeBoard = [](PlayScene& s) {
+    for (int i = 0; i < 3; ++i) {
+      Engine& e = s.hud->engine();
+      SceneObject& counter = e.CreateObject("Counter" + std::to_string(i), s.hud);
+      counter.localPosition = {-150.0f + 150.0f * static_cast<float>(i), 330, 0};
+      SceneObject& image = e.CreateObject("Target", &counter);
+      image.SetRect(80, 80);
+      counter.Add<TargetController>().targetImage = &image.Add<Image>();
+    }
+  };
+  return o;
+}
+
+TileCellController* Chosen(AutoPlayer& player, BoardWorld& w, TileCellController*& to) {
+  TileCellController* from = nullptr;
+  to = nullptr;
+  return player.ChooseSwap(w.engine, from, to) ? from : nullptr;
+}
 
 TEST(BoardAutoPlayer, PlaysTheOnlyPossibleSwapThroughThePointer) {
   BoardWorld w({"B R B B", "N N N N", "N N N N"});
@@ -39,6 +67,37 @@ TEST(BoardAutoPlayer, PrefersTheSwapThatClearsTheMostTiles) {
   ASSERT_TRUE(player.ChooseSwap(w.engine, from, to));
   EXPECT_EQ(from, &w.Cell(2, 0));
   EXPECT_EQ(to, &w.Cell(2, 1));
+}
+
+TEST(BoardAutoPlayer, GreedyPrefersPillsTheCountersNeedOverMorePillsTheyDoNot) {
+  // Five greens (wanted by no counter) against three blues (wanted).
+  BoardWorld w({"N N G N N", "G G P G G", "N N N N N", "B Y B B N"}, WithCounters());
+  AutoPlayer player;
+  TileCellController* to = nullptr;
+  EXPECT_EQ(Chosen(player, w, to), &w.Cell(0, 3));
+  EXPECT_EQ(to, &w.Cell(1, 3));
+}
+
+TEST(BoardAutoPlayer, SearchSeesTheCascadeThatGreedyCannotTellApart) {
+  // Both swaps clear three wanted pills at once: the reds at the left, or the
+  // yellows at the right. Only the reds' swap brings two blues down onto the
+  // blue it swaps across, a second wanted run. Greedy picks either; search
+  // always the reds.
+  const std::initializer_list<std::string_view> layout = {
+      "N N N G N N N N", "Y B B N N N Y N", "R R B R N Y N Y"};
+  std::set<TileCellController*> greedyPicks;
+  for (int seed = 1; seed <= 12; ++seed) {
+    BoardWorld w(layout, WithCounters());
+    AutoPlayer greedy, search;
+    greedy.Seed(seed);
+    search.Seed(seed);
+    search.strength = AutoPlayer::Strength::Search;
+    TileCellController* to = nullptr;
+    greedyPicks.insert(Chosen(greedy, w, to));
+    EXPECT_EQ(Chosen(search, w, to), &w.Cell(2, 2)) << "seed " << seed;
+    EXPECT_EQ(to, &w.Cell(3, 2));
+  }
+  EXPECT_EQ(greedyPicks.size(), 2u) << "the greedy player's seed breaks the tie both ways";
 }
 
 TEST(BoardAutoPlayer, WaitsForRestAndForMovesAndGivesUpWithoutAPossibleSwap) {

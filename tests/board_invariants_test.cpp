@@ -3,14 +3,10 @@
 // duplicates a tile, and is full again whenever it comes to rest.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "app/lib/auto_player.h"
-#include "board/build_board.h"
-#include "board/tile_cell_controller.h"
-#include "board/tile_controller.h"
-#include "platform/pointer_input.h"
+#include "board/board_invariants.h"
 #include "platform/ui.h"
 #include "rules/target_controller.h"
 #include "tests/support/board_world.h"
@@ -34,40 +30,6 @@ void AddCounters(PlayScene& s) {
   }
 }
 
-bool FrozenAbove(const TileCellController* cell) {
-  for (const TileCellController* c = cell->above; c; c = c->above)
-    if (const TileController* t = c->GetTile(); t && t->IsFrozen()) return true;
-  return false;
-}
-
-// Returns an empty string when the frame is sound, else what is wrong.
-std::string CheckFrame(BoardWorld& w, bool atRest) {
-  std::map<const TileController*, int> owners;
-  for (TileCellController* cell : w.board().AllCells()) {
-    int live = 0;
-    for (size_t i = 0; i < cell->object().childCount(); ++i) {
-      const SceneObject& child = *cell->object().child(i);
-      const auto* tile = child.Get<TileController>();
-      if (!tile || tile->destroyed || child.destroyed()) continue;
-      ++live;
-      ++owners[tile];
-    }
-    if (live > 1) return cell->object().name() + " holds " + std::to_string(live) + " live tiles";
-    if (atRest && live == 0 && !FrozenAbove(cell)) return cell->object().name() + " is empty at rest";
-    if (atRest && live == 1 && !(cell->GetTile()->object().localPosition == Vec3{0, 0, 0}))
-      return cell->object().name() + "'s tile rests off its cell";
-  }
-  for (TileController* tile : w.engine.FindAll<TileController>()) {
-    if (tile->destroyed) continue;
-    const SceneObject* parent = tile->object().parent();
-    const bool inCell = parent && parent->Get<TileCellController>();
-    const bool flying = parent && parent->parent() && parent->parent()->Get<TargetController>();
-    if (!inCell && !flying) return "a live tile is neither in a cell nor flying to a counter";
-    if (inCell && owners[tile] != 1) return "a tile is counted by " + std::to_string(owners[tile]) + " cells";
-  }
-  return {};
-}
-
 TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
   long swaps = 0, restChecks = 0;
   for (int seed = 0; seed < kSeeds; ++seed) {
@@ -84,9 +46,9 @@ TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
         player.Step(w.engine);
         w.Step();
       }
-      const bool atRest = w.engine.pointer().queued() == 0 && w.AllTilesReady();
+      const bool atRest = BoardAtRestForInvariants(w.engine);
       restChecks += atRest;
-      const std::string problem = CheckFrame(w, atRest);
+      const std::string problem = CheckBoardInvariants(w.engine, atRest);
       ASSERT_TRUE(problem.empty()) << "seed " << seed << ", frame " << frame << ": " << problem << "\n" << w.Text();
     }
     swaps += player.swapsSent();

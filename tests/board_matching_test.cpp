@@ -7,6 +7,7 @@
 
 #include "board/build_board.h"
 #include "board/matching.h"
+#include "board/matching_stats.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "board/tile_falling.h"
@@ -86,6 +87,8 @@ TEST(BoardMatching, BombsGoOffInChainThroughEachOthersLines) {
     const char* what;
     std::vector<Place> extraBombs;
     std::set<Place> expected;
+    long exploded;                    // bombs counted as gone off
+    std::vector<Place> resolving = {};  // bombs whose matched animation already plays
   };
   auto unite = [](std::initializer_list<std::set<Place>> sets) {
     std::set<Place> out;
@@ -93,20 +96,29 @@ TEST(BoardMatching, BombsGoOffInChainThroughEachOthersLines) {
     return out;
   };
   const Case cases[] = {
-      {"one bomb", {}, RowAndColumn(2, 3)},
-      {"a second bomb in its row adds that column", {{4, 3}}, unite({RowAndColumn(2, 3), RowAndColumn(4, 3)})},
+      {"one bomb", {}, RowAndColumn(2, 3), 1},
+      {"a second bomb in its row adds that column", {{4, 3}}, unite({RowAndColumn(2, 3), RowAndColumn(4, 3)}), 2},
       {"a third bomb in that column adds its row",
        {{4, 3}, {4, 6}},
-       unite({RowAndColumn(2, 3), RowAndColumn(4, 3), RowAndColumn(4, 6)})},
-      {"a bomb in no line of a bomb stays", {{5, 0}}, RowAndColumn(2, 3)},
+       unite({RowAndColumn(2, 3), RowAndColumn(4, 3), RowAndColumn(4, 6)}),
+       3},
+      {"a bomb in no line of a bomb stays", {{5, 0}}, RowAndColumn(2, 3), 1},
+      {"a bomb caught again while its match plays went off before: not counted again",
+       {{4, 3}},
+       unite({RowAndColumn(2, 3), RowAndColumn(4, 3)}),
+       1,
+       {{4, 3}}},
   };
   for (const Case& c : cases) {
     BoardWorld w(kColumnOfThree);
     w.TileAt(2, 3)->SetBomb(true);
     for (auto [col, row] : c.extraBombs) w.TileAt(col, row)->SetBomb(true);
+    for (auto [col, row] : c.resolving) w.TileAt(col, row)->GetAnimator()->Play("Matched");
+    const long before = MatchingStats::bombsExploded;
     Check(w, 2, 2);
     EXPECT_EQ(MatchedTiles(w), c.expected) << c.what;
     EXPECT_EQ(FlashedYellow(w), c.expected) << c.what;
+    EXPECT_EQ(MatchingStats::bombsExploded - before, c.exploded) << c.what;
   }
 }
 

@@ -319,6 +319,26 @@ TEST(ContentLoad, HashFollowsTheBytes) {
   EXPECT_NE(LoadContent(copy.dir())->contentHash, first);
 }
 
+TEST(ContentLoad, FromTextsRunsTheSameLoad) {
+  std::map<std::string, std::string> texts;
+  for (const char* f : {"colours", "tiles", "overlays", "sicknesses", "patients", "hospitals", "game"})
+    texts[std::string(f) + ".json"] = ReadBytes(kRealContent + "/" + f + ".json");
+  texts["../art/sprites.json"] = ReadBytes(kAssets + "/art/sprites.json");
+  EXPECT_EQ(LoadContentFromTexts(texts, kRealContent)->contentHash, LoadContent(kRealContent)->contentHash);
+
+  texts["tiles.json"] = R"({"tiles": [{"name": "t", "tileSprite": "no_such_sprite", "colours": ["red"]}]})";
+  EXPECT_THROW(LoadContentFromTexts(texts, kRealContent), ContentError) << "the manifest text is checked against";
+  texts.erase("game.json");
+  try {
+    LoadContentFromTexts(texts, kRealContent);
+    FAIL() << "loaded without game.json";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.file(), kRealContent + "/game.json");
+    EXPECT_EQ(e.entry(), "(file)");
+    EXPECT_EQ(e.reason(), "is missing");
+  }
+}
+
 TEST(ContentLoad, BindStoreReachesEveryHospital) {
   const std::unique_ptr<Content> c = LoadContent(kRealContent);
   MemoryPreferences store;
@@ -428,6 +448,9 @@ std::vector<BrokenCase> BrokenCases() {
        "invalid JSON: ", {}, true},
       {"missing file", [](const ContentCopy& c) { c.Delete("game"); }, "game", "(file)",
        "is missing or not a regular file"},
+      {"number beyond a double",
+       [](const ContentCopy& c) { c.WriteRaw("colours", R"({"colours": [{"name": "red", "colour": [1e999, 0, 0]}]})"); },
+       "colours", "(file)", "invalid JSON: number overflow parsing '1e999'"},
       {"top level not an object", [](const ContentCopy& c) { c.WriteRaw("colours", "[]"); }, "colours",
        "(top level)", "must be a JSON object"},
       {"array missing", [](const ContentCopy& c) { c.WriteRaw("overlays", "{}"); }, "overlays", "(top level)",

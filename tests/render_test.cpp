@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -480,13 +481,18 @@ TEST_F(RenderTest, WithoutAnAtlasLoaderTheScaleFollowsTheWidth) {
 }
 
 TEST_F(RenderTest, ObjectsDrawnLargerThanTheAtlasAreRasterisedSharper) {
-  SceneObject& o = AddImage("a", "rt_white", {0, 0}, {100, 100});
+  SceneObject& o = AddImage("a", "rt_halves", {0, 0}, {200, 100});
+  // One plain rectangle looks the same at any size: it keeps its atlas raster.
+  SceneObject& flat = AddImage("flat", "rt_white", {0, 300}, {100, 100});
   Draw();
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 134);
   EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
-  o.localScale = {4, 4, 1};  // 400 units = 200 pixels on this target
+  o.localScale = {4, 4, 1};  // 800 units = 400 pixels on this target
+  flat.localScale = {4, 4, 1};
   Draw();
-  EXPECT_GE(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);
-  EXPECT_EQ(backend_.stats().spritesRasterised, 2);
+  EXPECT_GE(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 400);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+  EXPECT_EQ(backend_.stats().spritesRasterised, 3);
 }
 
 TEST_F(RenderTest, LetterboxKeepsTheDesignAspectInAWideTarget) {
@@ -665,6 +671,75 @@ TEST_F(RenderInputTest, QuitEndsThePump) {
   e.type = SDL_QUIT;
   Push(e);
   EXPECT_FALSE(backend_.PumpEvents(engine_));
+}
+
+// --- partial redraw -----------------------------------------------------
+
+/// Repainting only what changed must leave the same picture as painting it all.
+TEST_F(RenderTest, PartialRedrawLeavesThePictureAFullRedrawWould) {
+  SdlBackend partial;
+  BackendOptions o;
+  o.headless = true;
+  o.width = kW;
+  o.height = kH;
+  o.assetsDir = dir_.string();
+  o.partialRedraw = true;
+  ASSERT_TRUE(partial.Open(o));
+  ASSERT_TRUE(partial.partialRedraw());
+
+  SceneObject& back = AddImage("back", "rt_white", {0, 0}, {720, 1280}, {0.2f, 0.3f, 0.4f, 1});
+  SceneObject& a = AddImage("a", "rt_green", {-100, 0}, {160, 160});
+  SceneObject& b = AddImage("b", "rt_halves", {-40, 40}, {200, 100}, {1, 1, 1, 0.6f});
+  SceneObject& box = engine_.CreateObject("box");
+  box.SetRect(300, 300);
+  box.localPosition = {150, -300, 0};
+  box.Add<RectClip>();
+  SceneObject& inner = AddImage("inner", "rt_white", {0, 0}, {120, 120}, {1, 0, 0, 1}, &box);
+  SceneObject& label = engine_.CreateObject("label");
+  label.SetRect(400, 80);
+  label.localPosition = {0, 400, 0};
+  auto& text = label.Add<Text>();
+  text.text = "12";
+  text.fontSize = 60;
+  (void)back;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}},
+      {"move", [&] { a.localPosition.x += 37; }},
+      {"tint and fade", [&] { b.Get<Image>()->color = {0.5f, 1, 0.2f, 0.3f}; }},
+      {"reorder overlapping siblings", [&] { a.SetSiblingIndex(b.siblingIndex()); }},
+      {"turn", [&] { b.localRotation = 33; }},
+      {"slide out of the clip", [&] { inner.localPosition.x = 140; }},
+      {"text", [&] { text.text = "137"; }},
+      {"hide", [&] { a.SetActive(false); }},
+      {"show again elsewhere", [&] {
+         a.SetActive(true);
+         a.localPosition = {200, 200, 0};
+       }},
+      {"remove", [&] { engine_.DestroyImmediate(b); }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    backend_.Draw(engine_);
+    partial.Draw(engine_);
+    SDL_Surface* full = backend_.targetSurface();
+    SDL_Surface* part = partial.targetSurface();
+    int worst = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW * 4; ++x) {
+        const int d = static_cast<const uint8_t*>(full->pixels)[y * full->pitch + x] -
+                      static_cast<const uint8_t*>(part->pixels)[y * part->pitch + x];
+        worst = std::max(worst, std::abs(d));
+      }
+    EXPECT_LE(worst, 2) << s.what;
+  }
+  // Only the changes were repainted, not the whole picture each time.
+  EXPECT_GT(partial.stats().damageRects, 0);
+  EXPECT_LT(partial.stats().pixelsFilled, backend_.stats().pixelsFilled);
 }
 
 }  // namespace

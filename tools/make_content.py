@@ -167,13 +167,28 @@ TEMPLATE_FIELDS = ["behindLegsPrefab", "frontLegsPrefab", "behindBodyPrefab", "f
 # Difficulty tiers of a sickness's tile list. The play screen has three
 # counters, which want the list's first three entries; later entries only
 # share the sickness's half of the draws, so a longer list brings the wanted
-# kinds less often. Two-colour kinds come only from the sickness's half of
-# the draws (they are not among ALL_TILES), so they are the slowest to gather.
+# kinds less often. Two-colour kinds come only from the sickness's half of the
+# draws, but they match pills of both their colours, so a board rich in them
+# cascades a lot: wanted two-colour kinds make a level easier, not harder,
+# unless their colours are kept away from the other entries. The order below
+# is the one the level prover measured (tools/prove.sh, docs/levels.md):
 #   tier 1: three single kinds
 #   tier 2: three single kinds wanted, a fourth diluting the draws
-#   tier 3: one two-colour kind among the wanted, four entries
-#   tier 4: two two-colour kinds (sharing a colour) among the wanted, four entries
+#   tier 3: a two-colour kind and two single kinds wanted, a single kind
+#           diluting; none of the singles has a colour of the two-colour kind
+#   tier 4: three single kinds wanted, two more diluting the draws
 TIERS = [1, 2, 3, 4]
+
+# Sicknesses whose drawn list the level prover found far harder than the rest
+# of their tier (it dragged every patient that has it down to a win rate near
+# 0), and how many times to draw it again.
+REDRAWN = {
+    "tummy_bug_3": 2,
+    "bumped_head_3": 1,
+    "migraine_4": 1,
+    "sore_throat_4": 1,
+    "broken_arm_4": 1,
+}
 
 FACES = ["face_1", "face_2", "face_3"]
 HAIRS = ["hair_1", "hair_2", "hair_3", "hair_4", "hair_5", "hair_6"]
@@ -214,7 +229,7 @@ HOSPITALS_FULL = [
     ("st_mercy", "St. Mercy", "A friendly town hospital: coughs, spots and scraped knees.",
      40, (1, 4), (1, 3)),
     ("riverside_general", "Riverside General", "The busy city hospital by the river.",
-     40, (2, 5), (1, 4)),
+     40, (2, 5), (1, 3)),
     ("hilltop_clinic", "Hilltop Clinic", "Hard cases from the mountain villages.",
      30, (2, 5), (2, 4)),
 ]
@@ -266,25 +281,27 @@ def sickness_tiles(rng, tier):
         wanted = [two] + rest[:2]
         rng.shuffle(wanted)
         return wanted + rest[2:]
-    # Two neighbouring two-colour kinds share a colour; two kinds that share
-    # none would, with two single kinds, cover all six colours.
-    i = rng.randrange(len(TWO_COLOUR_KINDS))
-    pair = [TWO_COLOUR_KINDS[i][0], TWO_COLOUR_KINDS[(i + 1) % len(TWO_COLOUR_KINDS)][0]]
-    rest = rng.sample(singles, 2)
-    wanted = pair + rest[:1]
-    rng.shuffle(wanted)
-    return wanted + rest[1:]
+    return rng.sample(singles, 5)
+
+
+def draw_tiles(rng, tier, kind_colours):
+    while True:
+        tiles = sickness_tiles(rng, tier)
+        if fill_problem(set(ALL_TILES) | set(tiles), kind_colours) is None:
+            return tiles
 
 
 def build_sicknesses(rng, kind_colours):
     out = []
     for key, shown, desc, templates, eye in SICKNESS_TYPES:
         for tier in TIERS:
-            while True:
-                tiles = sickness_tiles(rng, tier)
-                if fill_problem(set(ALL_TILES) | set(tiles), kind_colours) is None:
-                    break
-            entry = {"name": "%s_%d" % (key, tier), "sicknessName": shown, "description": desc}
+            name = "%s_%d" % (key, tier)
+            tiles = draw_tiles(rng, tier, kind_colours)
+            # A redrawn list comes from a generator of its own, so the other
+            # sicknesses keep the lists they were measured with.
+            for n in range(REDRAWN.get(name, 0)):
+                tiles = draw_tiles(random.Random("%d/%s/%d" % (SEED, name, n)), tier, kind_colours)
+            entry = {"name": name, "sicknessName": shown, "description": desc}
             for field in TEMPLATE_FIELDS:
                 if field in templates:
                     entry[field] = templates[field]

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/lib/options.h"
+#include "app/lib/replay.h"
 #include "app/lib/session.h"
 #include "app/lib/windowed.h"
 #include "platform/sdl/asset_paths.h"
@@ -17,12 +18,11 @@ namespace {
 
 int RunHeadless(Session& session, const Options& o) {
   long frame = 0;
-  while (o.frames < 0 || frame < o.frames) {
+  while ((o.frames < 0 || frame < o.frames) && !session.done()) {
     session.Frame(kFixedStep);
     ++frame;
-    if (session.done()) break;
-    // Without a frame limit, a headless run needs the built-in player to end it.
-    if (o.frames < 0 && !o.autoplay) break;
+    // Without a frame limit, a headless run needs the built-in player or a replay to end it.
+    if (o.frames < 0 && !o.autoplay && o.replay.empty()) break;
   }
   return 0;
 }
@@ -38,19 +38,23 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << UsageText(DefaultPrefsPath());
+    std::cout << UsageText(DefaultPrefsPath(), FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch"));
     return 0;
   }
   if (options.version) {
     std::cout << "wardmatch " << WM_VERSION << "\n";
     return 0;
   }
+  if (!options.replay.empty()) options.headless = true;  // a replay runs headless, on a store of its own
   if (options.prefsPath.empty() && !options.headless) options.prefsPath = DefaultPrefsPath();
 
   const std::string assetsDir = FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch");
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, assetsDir);
+  } catch (const ReplayError& e) {
+    std::cerr << "wardmatch: cannot replay: " << e.what() << "\n";
+    return 1;
   } catch (const ContentError& e) {
     std::cerr << "wardmatch: damaged content, cannot start: " << e.what() << "\n";
     return 1;
@@ -60,7 +64,7 @@ int RunApp(int argc, char** argv) {
   }
 
   int rc = 0;
-  if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, options);
+  if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, session->options());
   else rc = RunWindowed(*session, options, assetsDir);
 
   if (options.dumpBoard) std::cout << session->DumpBoardJson() << "\n";

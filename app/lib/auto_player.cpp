@@ -1,8 +1,8 @@
 #include "app/lib/auto_player.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "app/lib/visible_board.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "platform/engine.h"
@@ -17,16 +17,27 @@ Vec2 CentreOf(const TileCellController& cell) {
   return {w.x, w.y};
 }
 
-/// Tiles a swap of a and b would clear: the match each moved tile would make
-/// in its new cell, counted once.
-int TilesCleared(TileCellController& a, TileCellController& b) {
-  std::vector<TileController*> cleared = a.MatchesIfMoved(&b);
-  for (TileController* t : b.MatchesIfMoved(&a))
-    if (std::find(cleared.begin(), cleared.end(), t) == cleared.end()) cleared.push_back(t);
-  return static_cast<int>(cleared.size());
-}
+// The second move is played on a board with holes where the refills will
+// be, so what it promises is less sure than the first move's gain.
+constexpr double kNextMoveShare = 0.6;
 
 }  // namespace
+
+bool AutoPlayer::ParseStrength(std::string_view name, Strength& out) {
+  if (name == "greedy") out = Strength::Greedy;
+  else if (name == "search") out = Strength::Search;
+  else return false;
+  return true;
+}
+
+const char* AutoPlayer::StrengthName(Strength s) { return s == Strength::Search ? "search" : "greedy"; }
+
+double AutoPlayer::Worth(int cleared, int taken, int thawed, bool cured) {
+  // Pills the counters take are what wins the level; the others still clear
+  // room and bring new pills; a thaw opens a column that nothing could fall
+  // through; a cure is worth a move or two.
+  return 10.0 * taken + 1.0 * cleared + 2.0 * thawed + (cured ? 30.0 : 0.0);
+}
 
 bool AutoPlayer::BoardAtRest(Engine& engine) {
   for (TileController* tile : engine.FindAll<TileController>())
@@ -34,31 +45,59 @@ bool AutoPlayer::BoardAtRest(Engine& engine) {
   return true;
 }
 
+double AutoPlayer::BestNextWorth(const VisibleBoard& after) const {
+  double best = 0;
+  VisibleBoard probe = after;
+  for (size_t i = 0; i < probe.size(); ++i) {
+    for (const int j : {probe.right(i), probe.below(i)}) {
+      if (j < 0 || !probe.SwapMakesRun(i, static_cast<size_t>(j))) continue;
+      VisibleBoard next = after;
+      const auto o = next.Play(i, static_cast<size_t>(j), true);
+      best = std::max(best, Worth(o.cleared, o.taken, o.thawed, o.cured));
+    }
+  }
+  return best;
+}
+
 bool AutoPlayer::ChooseSwap(Engine& engine, TileCellController*& from, TileCellController*& to) {
+  const VisibleBoard seen = VisibleBoard::Read(engine);
+  const GameState* state = engine.Find<GameState>();
+  const int movesLeft = state ? state->moves : 1;
   struct Candidate {
-    TileCellController* a;
-    TileCellController* b;
+    size_t a, b;
   };
   std::vector<Candidate> best;
-  int bestCount = 0;
-  for (TileCellController* cell : engine.FindAll<TileCellController>()) {
+  double bestWorth = 0;
+  VisibleBoard probe = seen;
+  for (size_t i = 0; i < probe.size(); ++i) {
     // Each neighbouring pair once: with the cell to the right and the one below.
-    for (TileCellController* other : {cell->right, cell->below}) {
-      if (!other) continue;
-      const int count = TilesCleared(*cell, *other);
-      if (count == 0 || count < bestCount) continue;
-      if (count > bestCount) {
-        best.clear();
-        bestCount = count;
+    for (const int jn : {probe.right(i), probe.below(i)}) {
+      if (jn < 0) continue;
+      const size_t j = static_cast<size_t>(jn);
+      if (!probe.SwapMakesRun(i, j)) continue;
+      VisibleBoard after = seen;
+      double worth = 0;
+      if (strength == Strength::Greedy) {
+        const auto o = after.Play(i, j, false);
+        worth = Worth(o.cleared, o.taken, 0, false);
+      } else {
+        const auto o = after.Play(i, j, true);
+        worth = Worth(o.cleared, o.taken, o.thawed, o.cured);
+        if (movesLeft > 1 && !o.cured) worth += kNextMoveShare * BestNextWorth(after);
       }
-      best.push_back({cell, other});
+      if (!best.empty() && worth < bestWorth - 1e-9) continue;
+      if (best.empty() || worth > bestWorth + 1e-9) {
+        best.clear();
+        bestWorth = worth;
+      }
+      best.push_back({i, j});
     }
   }
   if (best.empty()) return false;
   const size_t pick = best.size() > 1 ? static_cast<size_t>(random_.Range(0, static_cast<int32_t>(best.size()))) : 0;
-  from = best[pick].a;
-  to = best[pick].b;
-  return true;
+  from = seen.controller(best[pick].a);
+  to = seen.controller(best[pick].b);
+  return from && to;
 }
 
 bool AutoPlayer::Step(Engine& engine) {

@@ -1,9 +1,9 @@
 #pragma once
-// Keyboard (and later gamepad) play on the board: the arrows move a visible
-// cursor over the cells; Select presses the pointer on the cell under it, and
-// an arrow then releases it over the neighbour in that direction — the very
-// gesture a mouse makes, so swaps take the same path. Select again, or Back,
-// releases on the same cell, which changes nothing.
+// Keyboard and gamepad play on the board (PlayInput routes both here): the
+// arrows move a visible cursor over the cells; Select presses the pointer on
+// the cell under it, and an arrow then releases it over the neighbour in that
+// direction — the very gesture a mouse makes, so swaps take the same path.
+// Select again, or Back, releases on the same cell, which changes nothing.
 #include <optional>
 
 #include "platform/sdl/sdl_backend.h"

@@ -65,10 +65,11 @@ Options ParseOptions(int argc, char** argv) {
   if (o.patient && !o.hospital) o.hospital = 0;
   if (o.hospital && !o.patient) o.patient = 0;
   if (o.levels < 1) throw std::invalid_argument("--levels: must be 1 or more");
+  if (!o.record.empty() && !o.replay.empty()) throw std::invalid_argument("--record and --replay cannot be combined");
   return o;
 }
 
-std::string UsageText(const std::string& prefsDefault) {
+std::string UsageText(const std::string& prefsDefault, const std::string& assetsDir) {
   return "Usage: wardmatch [options]\n"
          "  Cure hospital patients by matching pills. Without options the game opens a window.\n\n"
          "  --headless            run without a window, at a fixed 1/60 s frame step\n"
@@ -88,8 +89,13 @@ std::string UsageText(const std::string& prefsDefault) {
          "  --record FILE         record the run for --replay\n"
          "  --replay FILE         replay a recorded run headless\n"
          "  --version             print the version\n\n"
-         "Progress is kept in: " +
-         prefsDefault + "\n";
+         "Progress (stars and the sound setting) is kept in: " +
+         prefsDefault +
+         "\n  That is SDL's preference folder for the user: on Linux $XDG_DATA_HOME/WardMatch/wardmatch/,\n"
+         "  by default ~/.local/share/WardMatch/wardmatch/. --prefs FILE overrides it; with --headless\n"
+         "  and no --prefs nothing is stored.\n" +
+         (assetsDir.empty() ? std::string("Assets not found: set WARDMATCH_ASSETS to the folder with content/, art/, sounds/.\n")
+                            : "Assets are read from: " + assetsDir + "\n");
 }
 
 }  // namespace wm

@@ -30,6 +30,8 @@ struct Options {
 
 /// Parses argv; throws std::invalid_argument with a message naming the bad option.
 Options ParseOptions(int argc, char** argv);
-std::string UsageText(const std::string& prefsDefault);
+/// The --help text; names where progress is kept and, when known, where the
+/// assets are read from.
+std::string UsageText(const std::string& prefsDefault, const std::string& assetsDir = "");
 
 }  // namespace wm

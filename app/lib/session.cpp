@@ -1,13 +1,21 @@
 #include "app/lib/session.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "app/lib/level_player.h"
+#include "app/lib/recording.h"
 #include "board/board_dump.h"
 #include "board/matching_stats.h"
 #include "content/content.h"
+#include "content/content_hash.h"
+#include "menus/main_controller.h"
+#include "platform/animator.h"
+#include "platform/pointer_input.h"
 #include "platform/preferences.h"
 #include "platform/simulated_ads.h"
+#include "rules/play_controller.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
 
@@ -22,15 +30,58 @@ SimulatedAds::Mode ParseAdsMode(const std::string& m) {
   return SimulatedAds::Mode::ready;
 }
 
+/// Escape and the back button: close what is open, or step back a screen.
+void GoBack(Engine& engine) {
+  if (engine.activeSceneName() == kPlayScene) {
+    if (auto* pc = engine.Find<PlayController>()) {
+      const Animator* a = pc->object().Get<Animator>();
+      if (a && a->CurrentStateName() == "Options") pc->Play();
+      else if (a && a->CurrentStateName() == "Playing") pc->Options();
+    }
+  } else if (auto* mc = engine.Find<MainController>()) {
+    mc->Back();
+  }
+}
+
 }  // namespace
 
 Session::Session(const Options& options, const std::string& assetsDir) : options_(options) {
+  // The report counts this run's bombs, also when a process runs several
+  // sessions (a recording and its replay, the tests).
+  MatchingStats::bombsExploded = 0;
+  MatchingStats::groupsResolved = 0;
+  std::optional<Replay> replay;
+  if (!options_.replay.empty()) {
+    replay = LoadReplayFile(options_.replay);
+    ApplyReplayOptions(*replay, options_);
+  }
   const std::string contentDir = options_.contentDir.empty() ? assetsDir + "/content" : options_.contentDir;
   content_ = LoadContent(contentDir);
+  const std::string contentHash = replay || !options_.record.empty() ? ContentHash(contentDir) : "";
+  if (replay) CheckReplayFits(*replay, contentHash, options_.replay);
 
-  if (!options_.prefsPath.empty()) engine_.SetPrefs(OpenSqlitePreferences(options_.prefsPath));
+  if (replay) engine_.SetPrefs(ReplayPreferences(*replay));
+  else if (!options_.prefsPath.empty()) engine_.SetPrefs(OpenSqlitePreferences(options_.prefsPath));
   content_->BindStore(engine_.prefs());
-  engine_.SetAds(std::make_unique<SimulatedAds>(engine_, ParseAdsMode(options_.ads)));
+
+  // One seed for everything drawn before the first board seeds the generator
+  // with its patient seed (menus, ambience), so a run replays exactly.
+  engine_.random().Seed(options_.seed.value_or(0));
+  if (replay) engine_.random().setState(replay->randomState);
+  if (!options_.record.empty())
+    recorder_ = std::make_unique<Recorder>(
+        engine_, options_.record,
+        RecordingHeader(options_, *content_, engine_.prefs(), contentHash, engine_.random().state()));
+
+  auto ads = std::make_unique<SimulatedAds>(engine_, ParseAdsMode(options_.ads));
+  if (replay) {
+    replay_ = std::make_unique<ReplayFeed>(std::move(*replay));
+    engine_.SetAds(std::make_unique<RecordedAds>(engine_, std::move(ads), nullptr, &replay_->replay()));
+  } else if (recorder_) {
+    engine_.SetAds(std::make_unique<RecordedAds>(engine_, std::move(ads), &recorder_->writer(), nullptr));
+  } else {
+    engine_.SetAds(std::move(ads));
+  }
 
   context_.content = content_.get();
   context_.channels = &channels_;
@@ -39,27 +90,43 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   context_.startPatient = options_.patient.value_or(0);
   SetSceneContext(&context_);
 
-  // One seed for everything drawn before the first board seeds the generator
-  // with its patient seed (menus, ambience), so a run replays exactly.
-  engine_.random().Seed(options_.seed.value_or(0));
   RegisterScenes(engine_);
   engine_.LoadScene(options_.hospital ? kPlayScene : kMainScene);
   if (options_.autoplay) player_ = std::make_unique<LevelPlayer>(engine_, options_.levels, options_.seed.value_or(0));
 }
 
 Session::~Session() {
+  if (recorder_) recorder_->Finish();
   player_.reset();
   SetSceneContext(nullptr);
 }
 
 void Session::Frame(float dt) {
+  const long frame = InputFrame(engine_);
+  if (replay_) {
+    dt = replay_->FrameTime(frame);
+    for (int n = replay_->BacksBefore(frame); n > 0; --n) GoBack(engine_);
+  } else if (recorder_) {
+    recorder_->FrameTime(frame, dt);
+  }
   if (player_) player_->BeforeFrame();
+  // Watching a replay, the built-in player keeps its books (the report's
+  // levels) but its gestures give way to the recorded ones.
+  if (replay_) replay_->FeedPointer(frame, engine_.pointer());
   engine_.ads().Update(dt);
   engine_.Step(dt);
   if (player_) player_->AfterFrame();
 }
 
-bool Session::done() const { return player_ && player_->done(); }
+void Session::Back() {
+  if (recorder_) recorder_->Back(InputFrame(engine_));
+  GoBack(engine_);
+}
+
+bool Session::done() const {
+  if (replay_) return static_cast<long>(engine_.frameCount()) >= replay_->frames();
+  return player_ && player_->done();
+}
 
 const std::vector<LevelRecord>& Session::levels() const {
   static const std::vector<LevelRecord> none;
@@ -83,7 +150,9 @@ std::string Session::ReportJson() const {
   r["tilesMatched"] = channels_.scoreMatchMade.raiseCount() + channels_.nonScoreMatchMade.raiseCount();
   r["bombsExploded"] = MatchingStats::bombsExploded;
   if (player_) player_->AddToReport(r);
-  if (const auto* ads = dynamic_cast<const SimulatedAds*>(&e.ads())) r["adsShown"] = ads->showCount();
+  const AdsService* service = &e.ads();
+  if (const auto* recorded = dynamic_cast<const RecordedAds*>(service)) service = &recorded->inner();
+  if (const auto* ads = dynamic_cast<const SimulatedAds*>(service)) r["adsShown"] = ads->showCount();
 
   // Progress as the menus would show it, read from the preferences store.
   json starsPerHospital = json::array(), unlockedHospitals = json::array(), unlockedPatients = json::array();

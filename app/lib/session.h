@@ -15,6 +15,8 @@ namespace wm {
 
 class Content;
 class LevelPlayer;
+class Recorder;
+class ReplayFeed;
 
 /// What one level ended as, for the report.
 struct LevelRecord {
@@ -32,7 +34,10 @@ struct LevelRecord {
 class Session {
  public:
   /// Loads content and preferences and the first scene. Throws ContentError
-  /// for damaged content and std::runtime_error for other start-up failures.
+  /// for damaged content, ReplayError for a replay file that cannot be used
+  /// or does not fit this build, and std::runtime_error for other start-up failures.
+  /// With options.replay the run's start comes from the file, and Frame
+  /// plays its inputs (whatever dt it is given) until done().
   explicit Session(const Options& options, const std::string& assetsDir);
   ~Session();
 
@@ -43,7 +48,11 @@ class Session {
 
   /// Runs one frame of logic with the given frame time (and the built-in player).
   void Frame(float dt);
-  /// True once the built-in player has played all the levels it was asked for.
+  /// The back key (Escape, the phone's back button): closes what is open or
+  /// steps back a screen. Recorded like the pointer.
+  void Back();
+  /// True once the built-in player has played all the levels it was asked
+  /// for, or a replay has run all its frames.
   bool done() const;
 
   const std::vector<LevelRecord>& levels() const;
@@ -52,6 +61,9 @@ class Session {
 
  private:
   Options options_;
+  // Declared before the engine, which holds the ads service that refers to them.
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<ReplayFeed> replay_;
   std::unique_ptr<Content> content_;
   Channels channels_;
   SceneContext context_;

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
-#include "app/lib/keyboard_play.h"
+#include "app/lib/play_input.h"
 #include "app/lib/options.h"
 #include "app/lib/session.h"
 #include "menus/main_controller.h"
@@ -13,6 +14,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/asset_paths.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
 #include "platform/animator.h"
@@ -20,27 +22,17 @@
 namespace wm {
 namespace {
 
+constexpr double kFrameSeconds = 1.0 / 60.0;  // pace of the window loop when nothing else paces it
+
 std::string FrameShotPath(const std::string& base, long frame) {
   const size_t dot = base.rfind('.');
   const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
   return stem + "-" + std::to_string(frame) + ".png";
 }
 
-/// Escape and the back button: close what is open, or step back a screen.
-void GoBack(Engine& engine) {
-  if (engine.activeSceneName() == kPlayScene) {
-    if (auto* pc = engine.Find<PlayController>()) {
-      const Animator* a = pc->object().Get<Animator>();
-      if (a && a->CurrentStateName() == "Options") pc->Play();
-      else if (a && a->CurrentStateName() == "Playing") pc->Options();
-    }
-  } else if (auto* mc = engine.Find<MainController>()) {
-    mc->Back();
-  }
-}
-
 int RunScreenshots(Session& session, const Options& options, SdlBackend& backend) {
-  const long frames = options.frames < 0 ? 1 : options.frames;
+  // A replay runs to its end (done), anything else one frame unless told.
+  const long frames = options.frames >= 0 ? options.frames : options.replay.empty() ? 1 : std::numeric_limits<long>::max();
   for (long f = 1; f <= frames; ++f) {
     session.Frame(kFixedStep);
     if (std::find(options.screenshotFrames.begin(), options.screenshotFrames.end(), f) != options.screenshotFrames.end()) {
@@ -65,18 +57,34 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   bo.height = options.height;
   bo.headless = options.headless;  // screenshot mode: an off-screen software target
   bo.assetsDir = assetsDir;
+  if (!options.headless) bo.rasterCacheDir = DefaultRasterCacheDir();  // screenshots stay free of side effects
   if (!backend.Open(bo)) return 1;
   if (options.headless) return RunScreenshots(session, options, backend);
 
-  engine.SetAudio(SdlAudio::Open(assetsDir + "/sounds"));
-  KeyboardPlay keys;
-  backend.onBack = [&] {
-    if (!keys.Cancel(engine)) GoBack(engine);
+  // The sound system can take a good part of a second to find (or not find)
+  // a device, so it opens once the first frame is on screen; until then a
+  // silent service notes the music asked for, and the real one takes it over.
+  bool audioOpen = false;
+  auto openAudio = [&] {
+    audioOpen = true;
+    std::string music;
+    bool musicMuted = false, paused = false;
+    if (auto* early = dynamic_cast<SilentAudio*>(&engine.audio())) {
+      music = early->music;
+      musicMuted = early->musicMuted;
+      paused = early->paused;
+    }
+    engine.SetAudio(SdlAudio::Open(assetsDir + "/sounds"));
+    if (paused) engine.audio().PauseAll(true);
+    if (!music.empty()) engine.audio().PlayMusic(music, musicMuted);
   };
-  backend.onKey = [&](KeyAction a) {
-    if (a == KeyAction::Options) GoBack(engine);
-    else keys.Handle(engine, a);
-  };
+  PlayInput input(session);
+  backend.onBack = [&] { input.Back(); };
+  backend.onKey = [&](KeyAction a) { input.Action(a); };
+  // Controllers, also those plugged in during play, send the keyboard's actions.
+  SdlGamepad pad;
+  pad.mapper.onBack = backend.onBack;
+  pad.mapper.onAction = backend.onKey;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -91,15 +99,21 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
     // The real frame time, clamped so a stall does not throw tiles across the board.
     const float dt = std::clamp(static_cast<float>((now - last) / freq), 0.001f, 0.05f);
     last = now;
+    pad.Poll(dt);
     session.Frame(dt);
     if (auto* audio = dynamic_cast<SdlAudio*>(&engine.audio())) audio->Update();
     ++frame;
     if (options.frames >= 0 && frame >= options.frames) break;
     if (session.done()) break;
-    backend.SetHighlight(keys.Highlight(engine));
+    backend.SetHighlight(input.Highlight());
     if (backend.NeedsRedraw(engine)) {
       backend.Draw(engine);
       backend.Present();
+      if (!audioOpen) openAudio();
+      // Vsync holds a GPU renderer to the display's rate; the software one
+      // would start the next frame at once, so keep to 60 frames a second.
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
     } else {
       // Nothing moved: sleep until input or the next logic tick is due.
       backend.WaitEvents(16);

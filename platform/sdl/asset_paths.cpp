@@ -74,4 +74,12 @@ std::string DefaultPrefsPath() {
   return "progress.db";
 }
 
+std::string DefaultRasterCacheDir() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/wardmatch/raster";
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.cache/wardmatch/raster";
+  return {};
+}
+
 }  // namespace wm

@@ -18,4 +18,8 @@ std::string FindAssetsDir(const char* argv0);
 /// no such folder.
 std::string DefaultPrefsPath();
 
+/// The per-user folder for rasters of slow art: $XDG_CACHE_HOME/wardmatch/raster,
+/// else ~/.cache/wardmatch/raster; "" when neither is known. Not created here.
+std::string DefaultRasterCacheDir();
+
 }  // namespace wm

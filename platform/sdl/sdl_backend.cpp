@@ -35,6 +35,7 @@ namespace {
 constexpr float kDesignW = 720, kDesignH = 1280;
 constexpr int kMaxRaster = 4096;  // largest side of a rasterised sprite
 constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
+constexpr uint64_t kCacheAfterNs = 8000000;  // rasters slower than this are kept on disk
 
 // --- a small 64-bit hash, fed word by word -------------------------------
 struct Hasher {
@@ -165,6 +166,23 @@ bool SvgNaturalSize(std::string_view svg, float& w, float& h) {
   return false;
 }
 
+/// Art made of one filled rectangle and nothing else (the fade): stretching
+/// a small raster of it gives the same pixels as a big one.
+bool IsFlatArt(std::string_view svg) {
+  int shapes = 0;
+  for (size_t pos = svg.find('<'); pos != std::string_view::npos; pos = svg.find('<', pos + 1)) {
+    const std::string_view rest = svg.substr(pos + 1);
+    if (rest.starts_with("svg") || rest.starts_with("/svg") || rest.starts_with("?xml") || rest.starts_with("!--"))
+      continue;
+    if (!rest.starts_with("rect") || ++shapes > 1) return false;
+    const std::string_view tag = rest.substr(0, rest.find('>'));
+    if (tag.find("stroke") != std::string_view::npos || tag.find("url(") != std::string_view::npos ||
+        tag.find("rx") != std::string_view::npos || tag.find("ry") != std::string_view::npos)
+      return false;
+  }
+  return shapes == 1;
+}
+
 bool ReadFile(const std::string& path, std::vector<char>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -187,6 +205,123 @@ uint64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// --- partial redraw ---------------------------------------------------------
+
+/// One thing drawn: a digest of everything that decides its pixels (picture,
+/// transform, tint, clip) and the pixels it can touch.
+struct DrawItem {
+  uint64_t key = 0;
+  SDL_Rect box{};
+};
+
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+/// The rectangles whose pixels differ between two frames given as their
+/// draw lists. An item that appears, disappears or changes marks its box; so
+/// does one whose order against another item changed (the later of the pair
+/// in the new list sits before it in the old one), since where they overlap
+/// the picture depends on which comes last. The result is merged into at
+/// most `maxRects` rectangles; a single `bounds` means "everything".
+std::vector<SDL_Rect> DamageBetween(const std::vector<DrawItem>& prev, const std::vector<DrawItem>& cur,
+                                    const SDL_Rect& bounds, size_t maxRects) {
+  std::vector<SDL_Rect> dirty;
+  std::unordered_map<uint64_t, std::vector<size_t>> unmatched;  // key -> old indices, latest first
+  unmatched.reserve(prev.size());
+  for (size_t i = prev.size(); i-- > 0;) unmatched[prev[i].key].push_back(i);
+  std::vector<bool> used(prev.size(), false);
+  long maxOld = -1;
+  for (const DrawItem& item : cur) {
+    auto it = unmatched.find(item.key);
+    if (it == unmatched.end() || it->second.empty()) {
+      dirty.push_back(item.box);
+      continue;
+    }
+    const size_t old = it->second.back();
+    it->second.pop_back();
+    used[old] = true;
+    if (static_cast<long>(old) < maxOld) dirty.push_back(item.box);
+    maxOld = std::max(maxOld, static_cast<long>(old));
+  }
+  for (size_t i = 0; i < prev.size(); ++i)
+    if (!used[i]) dirty.push_back(prev[i].box);
+
+  // Clip to the bounds, drop the empty ones, then merge: overlapping or
+  // nearly adjacent rectangles first, then the cheapest pairs until few remain.
+  std::vector<SDL_Rect> rects;
+  for (const SDL_Rect& r : dirty) {
+    SDL_Rect c;
+    if (SDL_IntersectRect(&r, &bounds, &c)) rects.push_back(c);
+  }
+  bool merged = true;
+  while (merged && rects.size() > 1) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        const SDL_Rect u = Union(rects[i], rects[j]);
+        if (Area(u) <= Area(rects[i]) + Area(rects[j]) + 64 * 64) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<long>(j));
+          merged = true;
+        }
+      }
+  }
+  while (rects.size() > maxRects) {
+    size_t bi = 0, bj = 1;
+    long best = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (best < 0 || cost < best) {
+          best = cost;
+          bi = i;
+          bj = j;
+        }
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<long>(bj));
+  }
+  long total = 0;
+  for (const SDL_Rect& r : rects) total += Area(r);
+  if (total * 10 > Area(bounds) * 6) return {bounds};  // most of it: one pass is cheaper
+  return rects;
+}
+
+/// Whether OpenGL here is a rasteriser on the CPU. On Linux such a GL costs
+/// several times what SDL's own software renderer costs for this game, and
+/// a quarter of a second just to start, so the window does without it.
+bool GlIsOnTheCpu(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+  if (!name) return false;
+  const std::string_view n(name);
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos ||
+         n.find("SWR") != n.npos;
+}
+
+/// On Linux desktops, a GPU shows as a DRM render node or an NVIDIA device;
+/// without one, OpenGL can only be a CPU rasteriser and is not worth starting.
+bool NoGpuOnThisLinux() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -220,6 +355,7 @@ struct SdlBackend::Impl {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;          // texture size
     float natW = 0, natH = 0;  // natural size from the art
+    bool flat = false;         // one plain rectangle: any size looks the same, so it never grows
     bool failed = false;
   };
   std::unordered_map<const Sprite*, SpriteTex> sprites;
@@ -251,6 +387,16 @@ struct SdlBackend::Impl {
   uint64_t lastHash = 0;
   bool dirty = true;
   bool drawnSincePresent = false;
+  // Partial redraw: the last frame's draw list and the rectangles the last
+  // Draw repainted (empty: all of it), which Present hands to the window.
+  bool retained = false;
+  bool softwareRenderer = false;  // SDL's own: whole-pixel copies, fitted textures
+  bool rasterChanged = false;
+  bool presentNothing = false;
+  bool retainedWindow = false;  // SDL's software renderer straight into the window's pixels
+  bool haveLastItems = false;
+  std::vector<DrawItem> lastItems, newItems;
+  std::vector<SDL_Rect> repainted;
   bool paused = false;
   bool quit = false;
   std::optional<Highlight> highlight;
@@ -284,15 +430,34 @@ struct SdlBackend::Impl {
   struct Walk {
     Hasher hash;
     bool draw = false;
+    std::vector<DrawItem>* items = nullptr;  // when set, every drawn thing is listed here
+    const SDL_Rect* damage = nullptr;        // when set, only this rectangle is painted
+    SDL_Rect clip{};                         // where the scene lets things show
   };
+  void AddItem(Walk& w, uint64_t key, const Affine& m, float l, float b, float r, float t);
   void WalkObject(Walk& w, const SceneObject& o, const Affine& parent, float parentAlpha, const SDL_Rect& clip);
   void DrawImage(Walk& w, const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
   void DrawText(Walk& w, const SceneObject& o, const Affine& m, const Text& t, float alpha);
   void DrawParticles(Walk& w, const Affine& m, const ParticleEmitter& pe, float alpha);
   void DrawHighlight(Walk& w);
-  uint64_t Traverse(Engine& e, bool draw);
+  uint64_t Traverse(Engine& e, bool draw, std::vector<DrawItem>* list = nullptr, const SDL_Rect* damage = nullptr);
 
   void CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h);
+
+  // Copies of textures scaled once to a size they keep being drawn at. With
+  // partial redraw they matter for looks, not only speed: SDL samples a
+  // scaled copy differently when a clip cuts it, so a repainted rectangle
+  // through a scaled picture would show its edges; an unscaled copy is cut
+  // without a seam.
+  struct Fitted {
+    int w = 0, h = 0;
+    int hits = 0;
+    uint64_t lastUsed = 0;
+    SDL_Texture* tex = nullptr;
+  };
+  std::unordered_map<SDL_Texture*, std::vector<Fitted>> fitted;
+  SDL_Texture* FittedTexture(SDL_Texture* tex, int w, int h);
+  void DropTexture(SDL_Texture* tex);
 
   Vec2 PixelToDesign(float px, float py) const {
     return {(px - ox) / scale - kDesignW / 2, kDesignH / 2 - (py - oy) / scale};
@@ -367,10 +532,31 @@ bool SdlBackend::Impl::Open(const BackendOptions& o) {
       return false;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer = SDL_CreateRenderer(window, -1, rflags);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // Without a GPU, OpenGL is a rasteriser on the CPU that repaints the
+    // whole window every frame; SDL's software renderer writing straight into
+    // the window's pixels can repaint only what moved. SDL_RENDER_DRIVER, when
+    // set, decides instead.
+    const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (driverChosen || !NoGpuOnThisLinux()) {
+      const Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      renderer = SDL_CreateRenderer(window, -1, rflags);
+      if (renderer && !driverChosen && GlIsOnTheCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+      }
+    }
+    if (!renderer) {
+      // Else SDL would hand the window's pixels to OpenGL as a texture each frame.
+      if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info{};
+    // The software renderer draws into the window surface, which keeps its pixels between frames.
+    retainedWindow = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                     std::strcmp(info.name, "software") == 0;
   }
+  retained = o.headless ? o.partialRedraw : retainedWindow;
+  softwareRenderer = o.headless || retainedWindow;
   if (!renderer) {
     std::fprintf(stderr, "wardmatch: cannot draw (%s)\n", SDL_GetError());
     Close();
@@ -399,6 +585,9 @@ void SdlBackend::Impl::Close() {
   surface = nullptr;
   if (window) SDL_DestroyWindow(window);
   window = nullptr;
+  retained = retainedWindow = softwareRenderer = haveLastItems = false;
+  lastItems.clear();
+  repainted.clear();
   if (ttfInit) TTF_Quit();
   ttfInit = false;
   if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -437,13 +626,13 @@ void SdlBackend::Impl::UpdateGeometry() {
 
 void SdlBackend::Impl::FlushSprites() {
   for (auto& [s, st] : sprites)
-    if (st.tex) SDL_DestroyTexture(st.tex);
+    if (st.tex) DropTexture(st.tex);
   sprites.clear();
 }
 
 void SdlBackend::Impl::FlushTexts() {
   for (auto& [k, t] : texts)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.tex) DropTexture(t.tex);
   texts.clear();
 }
 
@@ -472,6 +661,51 @@ void SdlBackend::Impl::ChooseAtlas() {
   atlasNameV = std::move(newName);
 }
 
+/// A raster kept on disk: "WMR1", width, height, SDL pixel format, then
+/// the rows. Rasterising the big backgrounds takes longer than anything
+/// else before the first frame; reading them back takes a few milliseconds.
+static SDL_Surface* LoadRaster(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  char magic[4];
+  uint32_t hdr[3];
+  if (!in.read(magic, 4) || std::memcmp(magic, "WMR1", 4) != 0 || !in.read(reinterpret_cast<char*>(hdr), sizeof hdr))
+    return nullptr;
+  if (hdr[0] == 0 || hdr[1] == 0 || hdr[0] > kMaxRaster || hdr[1] > 4 * kMaxRaster) return nullptr;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(hdr[0]), static_cast<int>(hdr[1]), 32, hdr[2]);
+  if (!surf) return nullptr;
+  const size_t row = static_cast<size_t>(hdr[0]) * 4;
+  for (int y = 0; y < surf->h; ++y)
+    if (!in.read(static_cast<char*>(surf->pixels) + static_cast<size_t>(y) * surf->pitch, static_cast<std::streamsize>(row))) {
+      SDL_FreeSurface(surf);
+      return nullptr;
+    }
+  return surf;
+}
+
+static void SaveRaster(const std::string& path, SDL_Surface* surf) {
+  if (surf->format->BytesPerPixel != 4) return;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string tmp = path + ".tmp" + std::to_string(NowNs());
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    const uint32_t hdr[3] = {static_cast<uint32_t>(surf->w), static_cast<uint32_t>(surf->h), surf->format->format};
+    out.write("WMR1", 4);
+    out.write(reinterpret_cast<const char*>(hdr), sizeof hdr);
+    for (int y = 0; y < surf->h; ++y)
+      out.write(static_cast<const char*>(surf->pixels) + static_cast<size_t>(y) * surf->pitch,
+                static_cast<std::streamsize>(surf->w) * 4);
+    if (!out) {
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);  // whole or not at all, even with two copies running
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
 bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterScale) {
   const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";
   if (fileBuf.empty() && (!ReadFile(path, fileBuf) || fileBuf.empty())) {
@@ -479,10 +713,25 @@ bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterSca
     return false;
   }
   const int w = std::clamp(static_cast<int>(std::ceil(st.natW * rasterScale)), 1, kMaxRaster);
-  SDL_RWops* rw = SDL_RWFromConstMem(fileBuf.data(), static_cast<int>(fileBuf.size()));
-  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, w, 0) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  std::string cached;
+  if (!opt.rasterCacheDir.empty()) {
+    uint64_t x = 1469598103934665603ull;
+    for (char c : fileBuf) x = (x ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char key[40];
+    std::snprintf(key, sizeof key, "-%d-%016llx.raster", w, static_cast<unsigned long long>(x));
+    cached = opt.rasterCacheDir + "/" + s->name + key;
+  }
+  const uint64_t started = NowNs();
+  SDL_Surface* surf = cached.empty() ? nullptr : LoadRaster(cached);
+  const bool fromCache = surf != nullptr;
+  if (!surf) {
+    SDL_RWops* rw = SDL_RWFromConstMem(fileBuf.data(), static_cast<int>(fileBuf.size()));
+    surf = rw ? IMG_LoadSizedSVG_RW(rw, w, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
+  }
   fileBuf.clear();
+  // Only art that is slow to rasterise is worth the disk.
+  if (surf && !fromCache && !cached.empty() && NowNs() - started > kCacheAfterNs) SaveRaster(cached, surf);
   if (!surf) {
     std::fprintf(stderr, "wardmatch: cannot rasterise %s (%s)\n", path.c_str(), IMG_GetError());
     return false;
@@ -496,7 +745,10 @@ bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterSca
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  if (st.tex) SDL_DestroyTexture(st.tex);
+  if (st.tex) {
+    DropTexture(st.tex);
+    rasterChanged = true;  // sharper art for something already on screen
+  }
   st.tex = tex;
   st.w = tw;
   st.h = th;
@@ -525,13 +777,14 @@ SdlBackend::Impl::SpriteTex* SdlBackend::Impl::SpriteTexture(const Sprite* s, fl
       st.failed = true;
       return nullptr;
     }
+    st.flat = IsFlatArt(std::string_view(fileBuf.data(), fileBuf.size()));
     if (!SvgNaturalSize(std::string_view(fileBuf.data(), fileBuf.size()), st.natW, st.natH)) {
       st.natW = s->width > 0 ? s->width : 100;
       st.natH = s->height > 0 ? s->height : 100;
     }
   }
   const float rx = pxW / st.natW, ry = pxH / st.natH;
-  const float need = fit ? std::min(rx, ry) : std::max(rx, ry);
+  const float need = st.flat ? 0.0f : fit ? std::min(rx, ry) : std::max(rx, ry);
   if (fresh) {
     if (!Rasterise(s, st, std::max(atlasScaleV, need))) {
       st.failed = true;
@@ -630,7 +883,7 @@ SdlBackend::Impl::TextTex* SdlBackend::Impl::TextTexture(const std::string& text
     surf = TTF_RenderUTF8_Blended(font, text.c_str(), white);
   }
   TextTex& t = texts[key];
-  if (t.tex) SDL_DestroyTexture(t.tex);
+  if (t.tex) DropTexture(t.tex);
   t = TextTex{};
   t.text = text;
   t.px = px;
@@ -654,7 +907,7 @@ void SdlBackend::Impl::EvictTexts() {
   if (drawSerial % 60 != 0) return;
   for (auto it = texts.begin(); it != texts.end();) {
     if (drawSerial - it->second.lastUsed > kTextKeepFrames) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.tex) DropTexture(it->second.tex);
       it = texts.erase(it);
     } else {
       ++it;
@@ -676,24 +929,116 @@ int QuantiseTextPx(float px) {
 // ============================================================================
 // The walk
 
+void SdlBackend::Impl::DropTexture(SDL_Texture* tex) {
+  if (auto it = fitted.find(tex); it != fitted.end()) {
+    for (Fitted& f : it->second)
+      if (f.tex) SDL_DestroyTexture(f.tex);
+    fitted.erase(it);
+  }
+  SDL_DestroyTexture(tex);
+}
+
+SDL_Texture* SdlBackend::Impl::FittedTexture(SDL_Texture* tex, int w, int h) {
+  constexpr size_t kSizesPerTexture = 6;
+  std::vector<Fitted>& list = fitted[tex];
+  auto it = std::find_if(list.begin(), list.end(), [&](const Fitted& f) { return f.w == w && f.h == h; });
+  if (it == list.end()) {
+    // A size seen once may be a step of an animation: wait for it to come again.
+    if (list.size() >= kSizesPerTexture) {
+      auto old = std::min_element(list.begin(), list.end(),
+                                  [](const Fitted& a, const Fitted& b) { return a.lastUsed < b.lastUsed; });
+      if (old->tex) SDL_DestroyTexture(old->tex);
+      list.erase(old);
+    }
+    list.push_back({w, h, 1, drawSerial, nullptr});
+    return nullptr;
+  }
+  it->lastUsed = drawSerial;
+  if (it->tex || ++it->hits < 2) return it->tex;
+  SDL_Texture* out = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!out) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(renderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer);
+  Uint8 r, g, b, a;
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_SetRenderTarget(renderer, out);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(renderer, tex, nullptr, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetRenderTarget(renderer, before);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  it->tex = out;
+  return out;
+}
+
 void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h) {
   const SDL_FPoint c = m.Apply(cx, cy);
   const float W = w * m.xLen(), H = h * m.yLen();
-  const SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
+  SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
   const double angle = m.Angle();
   const bool mirror = m.Mirrored();
-  if (angle == 0) {
-    const float x0 = std::max(dst.x, static_cast<float>(curClip.x)), y0 = std::max(dst.y, static_cast<float>(curClip.y));
-    const float x1 = std::min(dst.x + dst.w, static_cast<float>(curClip.x + curClip.w));
-    const float y1 = std::min(dst.y + dst.h, static_cast<float>(curClip.y + curClip.h));
-    if (x1 <= x0 || y1 <= y0) return;  // wholly clipped: not worth a call
-    stats.pixelsFilled += static_cast<double>(x1 - x0) * (y1 - y0);
-  } else {
-    stats.pixelsFilled += static_cast<double>(W) * H;  // turned: the quad's own area
-  }
-  if (angle == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+  // A turned quad reaches out to the circle around its centre.
+  const float reach = angle == 0 ? 0.0f : std::hypot(W, H) / 2;
+  const float bx0 = angle == 0 ? dst.x : c.x - reach, by0 = angle == 0 ? dst.y : c.y - reach;
+  const float bx1 = angle == 0 ? dst.x + dst.w : c.x + reach, by1 = angle == 0 ? dst.y + dst.h : c.y + reach;
+  const float x0 = std::max(bx0, static_cast<float>(curClip.x)), y0 = std::max(by0, static_cast<float>(curClip.y));
+  const float x1 = std::min(bx1, static_cast<float>(curClip.x + curClip.w));
+  const float y1 = std::min(by1, static_cast<float>(curClip.y + curClip.h));
+  if (x1 <= x0 || y1 <= y0) return;  // wholly clipped: not worth a call (a turned copy is dear in software)
+  if (angle == 0) stats.pixelsFilled += static_cast<double>(x1 - x0) * (y1 - y0);
+  else stats.pixelsFilled += static_cast<double>(W) * H;  // turned: the quad's own area
+  if (softwareRenderer && angle == 0 && !mirror) {
+    // Whole pixels and, where the size holds still, no scaling (see Fitted).
+    const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Texture* use = tex;
+    if ((iw != tw || ih != th) && iw > 0 && ih > 0) {
+      if (SDL_Texture* f = FittedTexture(tex, iw, ih)) {
+        Uint8 r, g, b, a;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+        SDL_SetTextureColorMod(f, r, g, b);
+        SDL_SetTextureAlphaMod(f, a);
+        use = f;
+      }
+    }
+    const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
+    SDL_RenderCopy(renderer, use, nullptr, &idst);
+  } else if (angle == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
   else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   ++stats.drawCalls;
+}
+
+void SdlBackend::Impl::AddItem(Walk& w, uint64_t key, const Affine& m, float l, float b, float r, float t) {
+  if (!w.items) return;
+  const SDL_FPoint p[4] = {m.Apply(l, b), m.Apply(r, b), m.Apply(l, t), m.Apply(r, t)};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const auto& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  // Two pixels of margin: filtering and rounding may touch a pixel beyond the quad.
+  const int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;
+  const SDL_Rect box{ix0, iy0, static_cast<int>(std::ceil(x1)) + 2 - ix0, static_cast<int>(std::ceil(y1)) + 2 - iy0};
+  DrawItem item;
+  if (!SDL_IntersectRect(&box, &w.clip, &item.box)) return;  // nothing of it can show
+  Hasher k;
+  k.Word(key);
+  k.Word(static_cast<uint64_t>(w.clip.x) << 32 | static_cast<uint32_t>(w.clip.y));
+  k.Word(static_cast<uint64_t>(w.clip.w) << 32 | static_cast<uint32_t>(w.clip.h));
+  item.key = k.h;
+  w.items->push_back(item);
 }
 
 void SdlBackend::Impl::DrawImage(Walk& w, const SceneObject& o, const Affine& m, const Image& img, const Button* btn,
@@ -704,19 +1049,23 @@ void SdlBackend::Impl::DrawImage(Walk& w, const SceneObject& o, const Affine& m,
   if (a <= 0.001f) return;
   const SceneObject::Bounds b = o.LocalBounds();
   float rw = b.right - b.left, rh = b.top - b.bottom;
-  w.hash.Word(1);
-  w.hash.Matrix(m);
-  w.hash.Ptr(sprite);
-  w.hash.F(img.color.r);
-  w.hash.F(img.color.g);
-  w.hash.F(img.color.b);
-  w.hash.F(a);
-  w.hash.F(b.left);
-  w.hash.F(b.bottom);
-  w.hash.F(rw);
-  w.hash.F(rh);
-  w.hash.Word(img.preserveAspect);
-  if (!w.draw || rw == 0 || rh == 0) return;
+  Hasher ih;
+  ih.Word(1);
+  ih.Matrix(m);
+  ih.Ptr(sprite);
+  ih.F(img.color.r);
+  ih.F(img.color.g);
+  ih.F(img.color.b);
+  ih.F(a);
+  ih.F(b.left);
+  ih.F(b.bottom);
+  ih.F(rw);
+  ih.F(rh);
+  ih.Word(img.preserveAspect);
+  w.hash.Word(ih.h);
+  if (rw == 0 || rh == 0) return;
+  AddItem(w, ih.h, m, b.left, b.bottom, b.right, b.top);  // the art keeps inside its rect
+  if (!w.draw) return;
   const float xl = m.xLen(), yl = m.yLen();
   SpriteTex* st = SpriteTexture(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
   if (!st) return;
@@ -735,21 +1084,25 @@ void SdlBackend::Impl::DrawText(Walk& w, const SceneObject& o, const Affine& m, 
   const float a = t.color.a * alpha;
   if (a <= 0.001f) return;
   const SceneObject::Bounds b = o.LocalBounds();
-  w.hash.Word(2);
-  w.hash.Matrix(m);
-  w.hash.Bytes(t.text);
-  w.hash.F(t.fontSize);
-  w.hash.Word(t.bold);
-  w.hash.Word(static_cast<uint64_t>(t.align));
-  w.hash.F(t.color.r);
-  w.hash.F(t.color.g);
-  w.hash.F(t.color.b);
-  w.hash.F(a);
-  w.hash.F(b.left);
-  w.hash.F(b.bottom);
-  w.hash.F(b.right);
-  w.hash.F(b.top);
-  if (!w.draw) return;
+  Hasher ih;
+  ih.Word(2);
+  ih.Matrix(m);
+  ih.Bytes(t.text);
+  ih.F(t.fontSize);
+  ih.Word(t.bold);
+  ih.Word(static_cast<uint64_t>(t.align));
+  ih.F(t.color.r);
+  ih.F(t.color.g);
+  ih.F(t.color.b);
+  ih.F(a);
+  ih.F(b.left);
+  ih.F(b.bottom);
+  ih.F(b.right);
+  ih.F(b.top);
+  w.hash.Word(ih.h);
+  // The text's own extent is known only from its texture, so a walk that
+  // lists what it draws lays the text out even when it does not draw.
+  if (!w.draw && !w.items) return;
   const float xl = m.xLen(), yl = m.yLen();
   if (xl <= 0 || yl <= 0 || t.fontSize <= 0) return;
   const int align = t.align == Text::Align::Left ? 1 : t.align == Text::Align::Right ? 3 : 2;
@@ -778,6 +1131,8 @@ void SdlBackend::Impl::DrawText(Walk& w, const SceneObject& o, const Affine& m, 
   if (t.align == Text::Align::Left) cx = b.left + tw / 2;
   else if (t.align == Text::Align::Right) cx = b.right - tw / 2;
   const float cy = (b.bottom + b.top) / 2;
+  AddItem(w, ih.h, m, cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2);
+  if (!w.draw) return;
   SDL_SetTextureColorMod(tt->tex, ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b));
   SDL_SetTextureAlphaMod(tt->tex, ToByte(a));
   CopyQuad(tt->tex, m, cx, cy, tw, th);
@@ -793,6 +1148,24 @@ void SdlBackend::Impl::DrawParticles(Walk& w, const Affine& m, const ParticleEmi
     w.hash.F(p.pos.x);
     w.hash.F(p.pos.y);
     w.hash.F(p.age);
+  }
+  if (w.items) {
+    const float half = pe.size / 2;
+    for (const auto& p : ps) {
+      Hasher ph;
+      ph.Word(3);
+      ph.Matrix(m);
+      ph.F(pe.size);
+      ph.F(p.pos.x);
+      ph.F(p.pos.y);
+      ph.F(p.age);
+      ph.F(p.life);
+      ph.F(p.color.r);
+      ph.F(p.color.g);
+      ph.F(p.color.b);
+      ph.F(p.color.a * alpha);
+      AddItem(w, ph.h, m, p.pos.x - half, p.pos.y - half, p.pos.x + half, p.pos.y + half);
+    }
   }
   if (!w.draw) return;
   const float xl = m.xLen(), yl = m.yLen();
@@ -846,6 +1219,8 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
   if (pe) DrawParticles(w, m, *pe, alpha);
   if (o.childCount() == 0) return;
 
+  // `clip` is where the scene lets things show; what is drawn this pass is
+  // that cut down to the rectangle being repainted (curClip).
   SDL_Rect childClip = clip;
   if (rclip && rclip->enabled() && o.hasRect) {
     const SceneObject::Bounds b = o.LocalBounds();
@@ -865,24 +1240,37 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
     w.hash.Word(static_cast<uint64_t>(own.x) << 32 | static_cast<uint32_t>(own.y));
     w.hash.Word(static_cast<uint64_t>(own.w) << 32 | static_cast<uint32_t>(own.h));
     if (!SDL_IntersectRect(&clip, &own, &childClip)) return;  // clipped away entirely
-    if (w.draw) SDL_RenderSetClipRect(renderer, &childClip);
   }
-  curClip = childClip;
+  const SDL_Rect outerDrawn = curClip, outerScene = w.clip;
+  SDL_Rect drawn = childClip;
+  if (w.damage && !SDL_IntersectRect(&childClip, w.damage, &drawn)) {
+    if (!w.items) return;  // nothing below can reach the repainted rectangle
+    drawn = SDL_Rect{0, 0, 0, 0};
+  }
+  const bool changed = drawn.x != outerDrawn.x || drawn.y != outerDrawn.y || drawn.w != outerDrawn.w ||
+                       drawn.h != outerDrawn.h;
+  if (w.draw && changed) SDL_RenderSetClipRect(renderer, &drawn);
+  curClip = drawn;
+  w.clip = childClip;
   for (size_t i = 0, n = o.childCount(); i < n; ++i) WalkObject(w, *o.child(i), m, alpha, childClip);
-  curClip = clip;
-  if (w.draw && (childClip.x != clip.x || childClip.y != clip.y || childClip.w != clip.w || childClip.h != clip.h))
-    SDL_RenderSetClipRect(renderer, &clip);
+  curClip = outerDrawn;
+  w.clip = outerScene;
+  if (w.draw && changed) SDL_RenderSetClipRect(renderer, &outerDrawn);
 }
 
 void SdlBackend::Impl::DrawHighlight(Walk& w) {
   if (!highlight) return;
   const Highlight& h = *highlight;
-  w.hash.Word(5);
-  w.hash.F(h.centre.x);
-  w.hash.F(h.centre.y);
-  w.hash.F(h.size.x);
-  w.hash.F(h.size.y);
-  w.hash.Word(h.picked);
+  Hasher ih;
+  ih.Word(5);
+  ih.F(h.centre.x);
+  ih.F(h.centre.y);
+  ih.F(h.size.x);
+  ih.F(h.size.y);
+  ih.Word(h.picked);
+  w.hash.Word(ih.h);
+  AddItem(w, ih.h, screen, h.centre.x - h.size.x / 2, h.centre.y - h.size.y / 2, h.centre.x + h.size.x / 2,
+          h.centre.y + h.size.y / 2);
   if (!w.draw) return;
   const SDL_FPoint tl = screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
   const SDL_FPoint br = screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
@@ -895,14 +1283,20 @@ void SdlBackend::Impl::DrawHighlight(Walk& w) {
   SDL_RenderFillRectsF(renderer, bars, 4);
 }
 
-uint64_t SdlBackend::Impl::Traverse(Engine& e, bool draw) {
+uint64_t SdlBackend::Impl::Traverse(Engine& e, bool draw, std::vector<DrawItem>* list, const SDL_Rect* damage) {
   lastEngine = &e;
   UpdateGeometry();
   Walk w;
   w.draw = draw;
+  w.items = list;
+  w.damage = damage;
+  w.clip = designRect;
+  if (list) list->clear();
   stats.objectsVisited = 0;
-  stats.pixelsFilled = 0;
+  if (draw) stats.pixelsFilled = damage ? stats.pixelsFilled : 0;
   curClip = designRect;
+  if (damage) SDL_IntersectRect(&designRect, damage, &curClip);
+  if (draw) SDL_RenderSetClipRect(renderer, &curClip);
   w.hash.Word(static_cast<uint64_t>(pw) << 32 | static_cast<uint32_t>(ph));
   // Survivors of scene loads are drawn over the scene.
   // The roots' own transforms are not part of the world (LocalToWorld stops
@@ -1113,16 +1507,47 @@ void SdlBackend::Draw(Engine& engine) {
   if (!m.open) return;
   ++m.drawSerial;
   m.stats.drawCalls = 0;
-  SDL_RenderSetClipRect(m.renderer, nullptr);
-  SDL_SetRenderDrawColor(m.renderer, ToByte(m.clear.r), ToByte(m.clear.g), ToByte(m.clear.b), ToByte(m.clear.a));
-  SDL_RenderClear(m.renderer);
+  m.stats.pixelsFilled = 0;
   m.UpdateGeometry();
-  SDL_RenderSetClipRect(m.renderer, &m.designRect);
-  m.lastHash = m.Traverse(engine, true);
+  m.repainted.clear();
+  m.presentNothing = false;
+  SDL_SetRenderDrawColor(m.renderer, ToByte(m.clear.r), ToByte(m.clear.g), ToByte(m.clear.b), ToByte(m.clear.a));
+  bool whole = true;
+  if (m.retained && m.haveLastItems && !m.dirty && m.lastEngine == &engine) {
+    // Repaint only where the draw list changed: clear each such rectangle
+    // and draw everything that reaches into it, in order.
+    m.lastHash = m.Traverse(engine, false, &m.newItems);
+    const SDL_Rect all{0, 0, m.pw, m.ph};
+    std::vector<SDL_Rect> rects = DamageBetween(m.lastItems, m.newItems, all, 12);
+    if (rects.size() != 1 || !SDL_RectEquals(&rects[0], &all)) {
+      whole = false;
+      m.rasterChanged = false;
+      SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+      for (const SDL_Rect& r : rects) {
+        SDL_RenderSetClipRect(m.renderer, &r);
+        SDL_RenderFillRect(m.renderer, &r);
+      }
+      SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+      for (const SDL_Rect& r : rects) m.Traverse(engine, true, nullptr, &r);
+      m.repainted = std::move(rects);
+      m.presentNothing = m.repainted.empty();
+      std::swap(m.lastItems, m.newItems);
+      // Art rasterised afresh for something on screen: the parts not repainted still show the old one.
+      if (m.rasterChanged) m.dirty = true;
+    }
+  }
+  if (whole) {
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_RenderClear(m.renderer);
+    SDL_RenderSetClipRect(m.renderer, &m.designRect);
+    m.lastHash = m.Traverse(engine, true, m.retained ? &m.lastItems : nullptr);
+    m.haveLastItems = m.retained;
+    m.dirty = false;
+  }
+  m.stats.damageRects = static_cast<int>(m.repainted.size());
   SDL_RenderSetClipRect(m.renderer, nullptr);
   if (m.surface) SDL_RenderFlush(m.renderer);  // the surface must hold the frame now
   m.EvictTexts();
-  m.dirty = false;
   m.drawnSincePresent = true;
   m.stats.textureCount = 0;
   for (const auto& [s, st] : m.sprites) m.stats.textureCount += st.tex ? 1 : 0;
@@ -1132,7 +1557,15 @@ void SdlBackend::Draw(Engine& engine) {
 void SdlBackend::Present() {
   Impl& m = *impl_;
   if (!m.open) return;
-  SDL_RenderPresent(m.renderer);
+  if (m.retainedWindow) {
+    // Hand the window only the pixels that changed.
+    SDL_RenderFlush(m.renderer);
+    if (m.repainted.empty() && !m.presentNothing) SDL_UpdateWindowSurface(m.window);
+    else if (!m.repainted.empty())
+      SDL_UpdateWindowSurfaceRects(m.window, m.repainted.data(), static_cast<int>(m.repainted.size()));
+  } else {
+    SDL_RenderPresent(m.renderer);
+  }
   m.drawnSincePresent = false;
   ++m.stats.framesPresented;
   if (m.report) {
@@ -1240,5 +1673,11 @@ int SdlBackend::SpriteRasterWidth(const Sprite* sprite) const {
 SDL_Window* SdlBackend::window() const { return impl_->window; }
 SDL_Renderer* SdlBackend::renderer() const { return impl_->renderer; }
 SDL_Surface* SdlBackend::targetSurface() const { return impl_->surface; }
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info{};
+  if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return {};
+  return info.name;
+}
+bool SdlBackend::partialRedraw() const { return impl_->retained; }
 
 }  // namespace wm

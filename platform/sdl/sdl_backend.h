@@ -52,8 +52,15 @@ struct BackendOptions {
   bool headless = false;
   bool fullscreen = false;
   bool vsync = true;
+  /// Redraw only what changed since the last frame, on a target that keeps
+  /// its pixels between frames. A window turns it on by itself when it draws
+  /// with SDL's software renderer (no GPU behind OpenGL, see Open); the
+  /// off-screen target honours this flag.
+  bool partialRedraw = false;
   /// Folder with art/ (the SVG sprites) and, optionally, fonts/*.ttf.
   std::string assetsDir;
+  /// Where rasters of slow art are kept between runs; empty keeps none.
+  std::string rasterCacheDir;
   std::string title = "Ward Match";
   /// Colour of the letterbox bars and of everything the scene leaves
   /// uncovered. Unset: transparent off-screen, near-black in a window.
@@ -76,6 +83,7 @@ struct DrawStats {
   int textureCount = 0;        // sprite and text textures alive now
   long framesPresented = 0;
   int atlasRequests = 0;       // times the atlas was asked for
+  int damageRects = 0;         // rectangles redrawn by the last Draw; 0 means the whole picture
 };
 
 class SdlBackend {
@@ -147,6 +155,10 @@ class SdlBackend {
   SDL_Window* window() const;        // null off-screen
   SDL_Renderer* renderer() const;
   SDL_Surface* targetSurface() const;  // the off-screen target, null in a window
+  /// SDL's name of the renderer in use ("opengl", "software", ...).
+  std::string rendererName() const;
+  /// Whether Draw repaints only what changed (see BackendOptions::partialRedraw).
+  bool partialRedraw() const;
 
  private:
   struct Impl;

@@ -1,7 +1,6 @@
 #include "tests/support/board_world.h"
 
 #include <cassert>
-#include <sstream>
 #include <stdexcept>
 
 #include "board/build_board.h"
@@ -12,6 +11,7 @@
 #include "platform/pointer_input.h"
 #include "platform/preferences.h"
 #include "state/game_state.h"
+#include "tests/support/board_layout.h"
 
 namespace wm::test {
 namespace {
@@ -22,38 +22,7 @@ constexpr const char* kBoardScene = "BoardTest";
 // to go clears it and none leaves it pointing at freed memory.
 const BoardWorld* g_contextOwner = nullptr;
 
-struct Token {
-  std::string kind;  // empty for "."
-  bool frozen = false;
-  bool bomb = false;
-};
-
-Token ParseToken(std::string_view text) {
-  Token t;
-  if (text == ".") return t;
-  for (char ch : text) {
-    if (ch == '*') t.frozen = true;
-    else if (ch == '!') t.bomb = true;
-    else t.kind += ch;
-  }
-  if (t.kind.empty()) throw std::invalid_argument("board layout: token \"" + std::string(text) + "\" names no tile kind");
-  return t;
-}
-
-std::vector<std::vector<Token>> ParseLayout(std::initializer_list<std::string_view> layout) {
-  std::vector<std::vector<Token>> rows;
-  for (std::string_view line : layout) {
-    std::vector<Token> row;
-    std::istringstream in{std::string(line)};
-    std::string word;
-    while (in >> word) row.push_back(ParseToken(word));
-    if (!rows.empty() && row.size() != rows.front().size())
-      throw std::invalid_argument("board layout: every line needs the same number of cells");
-    rows.push_back(std::move(row));
-  }
-  if (rows.empty() || rows.front().empty()) throw std::invalid_argument("board layout: empty");
-  return rows;
-}
+BoardLayout ParseLayout(std::initializer_list<std::string_view> layout) { return ParseBoardLayout({layout.begin(), layout.end()}); }
 
 }  // namespace
 
@@ -61,9 +30,9 @@ BoardWorld::BoardWorld(BoardOptions options) : content(MakeTestContent()) { Buil
 
 BoardWorld::BoardWorld(std::initializer_list<std::string_view> layout, BoardOptions options)
     : content(MakeTestContent()) {
-  const auto rows = ParseLayout(layout);
-  options.rows = static_cast<int>(rows.size());
-  options.cols = static_cast<int>(rows.front().size());
+  const BoardLayout parsed = ParseLayout(layout);
+  options.rows = parsed.rows;
+  options.cols = parsed.cols;
   Build(options);
   Lay(layout);
 }
@@ -126,18 +95,20 @@ TileCellController& BoardWorld::Cell(int col, int row) const {
 TileController* BoardWorld::TileAt(int col, int row) const { return Cell(col, row).GetTile(); }
 
 void BoardWorld::Lay(std::initializer_list<std::string_view> layout) {
-  const auto rows = ParseLayout(layout);
-  if (static_cast<int>(rows.size()) != board().rows || static_cast<int>(rows.front().size()) != board().cols)
+  const BoardLayout parsed = ParseLayout(layout);
+  if (parsed.rows != board().rows || parsed.cols != board().cols)
     throw std::invalid_argument("board layout: size differs from the board's");
   for (int row = 0; row < board().rows; ++row) {
     for (int col = 0; col < board().cols; ++col) {
-      const Token& t = rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+      const LayoutCell& t = parsed.At(col, row);
       TileController* tile = TileAt(col, row);
       if (t.kind.empty()) {
         if (tile) engine.DestroyImmediate(tile->object());
         continue;
       }
       if (!tile) throw std::logic_error("board layout: cell has no tile to overwrite");
+      if (!content->FindTile(t.kind))
+        throw std::invalid_argument("board layout: no tile kind \"" + t.kind + "\" in the test content");
       tile->SetTile(Kind(t.kind));
       tile->SetFrozen(t.frozen);
       tile->SetBomb(t.bomb);

@@ -9,7 +9,8 @@
 //     R  B  Y
 //     R* B  Y!
 //   a letter names a tile kind (tests/support/test_content.h), "*" marks it
-//   frozen, "!" a bomb, and "." leaves the cell empty.
+//   frozen, "!" a bomb, and "." leaves the cell empty (the parser and its
+//   errors: tests/support/board_layout.h).
 #include <functional>
 #include <initializer_list>
 #include <memory>

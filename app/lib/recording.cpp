@@ -1,0 +1,206 @@
+#include "app/lib/recording.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "app/lib/options.h"
+#include "app/lib/session.h"
+#include "content/content.h"
+#include "menus/audio_button.h"
+#include "platform/engine.h"
+#include "platform/pointer_input.h"
+#include "platform/preferences.h"
+#include "scenes/scenes.h"
+
+namespace wm {
+
+// --- writer ----------------------------------------------------------------
+
+ReplayWriter::ReplayWriter(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+  if (!out_) throw std::runtime_error("cannot write the recording " + path + ": " + std::strerror(errno));
+}
+
+void ReplayWriter::Line(const std::string& line) {
+  if (closed_) return;
+  out_ << line << '\n';
+  out_.flush();
+}
+
+long InputFrame(const Engine& engine) {
+  const long done = static_cast<long>(engine.frameCount());
+  return engine.inFrame() ? done : done + 1;
+}
+
+// --- ads ---------------------------------------------------------------------
+
+RecordedAds::RecordedAds(Engine& engine, std::unique_ptr<AdsService> inner, ReplayWriter* writer, const Replay* replay)
+    : engine_(engine), inner_(std::move(inner)), writer_(writer), replay_(replay) {}
+
+bool RecordedAds::IsReady(const std::string& placement) const {
+  if (replay_) {
+    // The last answer recorded for this placement up to now; before any, not ready.
+    const long now = InputFrame(engine_);
+    bool ready = false;
+    for (const Replay::AdsReady& a : replay_->adsReady) {
+      if (a.frame > now) break;
+      if (a.placement == placement) ready = a.ready;
+    }
+    return ready;
+  }
+  const bool ready = inner_->IsReady(placement);
+  auto it = lastReady_.try_emplace(placement, false).first;  // unasked reads as not ready, as in a replay
+  if (it->second != ready) writer_->Line(replay_line::AdsReady(InputFrame(engine_), placement, ready));
+  it->second = ready;
+  return ready;
+}
+
+void RecordedAds::Show(const std::string& placement, std::function<void(ShowResult)> onResult) {
+  const long n = ++shows_;
+  if (replay_) {
+    waiting_[n] = std::move(onResult);
+    inner_->Show(placement);  // its own result is not the one the game hears
+    return;
+  }
+  inner_->Show(placement, [this, n, onResult = std::move(onResult)](ShowResult r) {
+    writer_->Line(replay_line::AdsShow(InputFrame(engine_), n, r));
+    if (onResult) onResult(r);
+  });
+}
+
+void RecordedAds::Update(float frameTime) {
+  inner_->Update(frameTime);
+  if (!replay_) return;
+  const long now = InputFrame(engine_);
+  while (nextResult_ < replay_->adsShows.size() && replay_->adsShows[nextResult_].frame <= now) {
+    const Replay::AdsShow& s = replay_->adsShows[nextResult_++];
+    const auto it = waiting_.find(s.n);
+    if (it == waiting_.end()) continue;  // a Show this run never made: the replay has drifted
+    auto callback = std::move(it->second);
+    waiting_.erase(it);
+    if (callback) callback(s.result);  // may call Show again
+  }
+}
+
+// --- recorder ----------------------------------------------------------------
+
+Recorder::Recorder(Engine& engine, const std::string& path, const Replay& header) : engine_(&engine), writer_(path) {
+  writer_.Line(replay_line::Header(header));
+  // Another observer (a test, an invariant checker) keeps seeing the events.
+  engine.pointer().onDeliver = [this, before = std::move(engine.pointer().onDeliver)](const PointerEvent& e) {
+    if (engine_) writer_.Line(replay_line::Pointer(static_cast<long>(engine_->frameCount()), e));
+    if (before) before(e);
+  };
+}
+
+Recorder::~Recorder() { Finish(); }
+
+void Recorder::FrameTime(long frame, float dt) {
+  if (engine_ && dt != kFixedStep) writer_.Line(replay_line::FrameTime(frame, dt));
+}
+
+void Recorder::Back(long frame) {
+  if (engine_) writer_.Line(replay_line::Back(frame));
+}
+
+void Recorder::Finish() {
+  if (!engine_) return;
+  writer_.Line(replay_line::End(static_cast<long>(engine_->frameCount())));
+  writer_.Close();
+  engine_ = nullptr;
+}
+
+// --- feed ----------------------------------------------------------------------
+
+float ReplayFeed::FrameTime(long frame) {
+  const auto& list = replay_.frameTimes;
+  while (nextTime_ < list.size() && list[nextTime_].frame < frame) ++nextTime_;
+  return nextTime_ < list.size() && list[nextTime_].frame == frame ? list[nextTime_].dt : kFixedStep;
+}
+
+int ReplayFeed::BacksBefore(long frame) {
+  int n = 0;
+  while (nextBack_ < replay_.backs.size() && replay_.backs[nextBack_] <= frame) {
+    n += replay_.backs[nextBack_] == frame ? 1 : 0;
+    ++nextBack_;
+  }
+  return n;
+}
+
+void ReplayFeed::FeedPointer(long frame, PointerInput& pointer) {
+  pointer.Discard();
+  const auto& list = replay_.pointer;
+  for (; nextPointer_ < list.size() && list[nextPointer_].frame <= frame; ++nextPointer_) {
+    if (list[nextPointer_].frame < frame) continue;
+    const PointerEvent& e = list[nextPointer_].event;
+    switch (e.kind) {
+      case PointerEvent::Kind::Move: pointer.Move(e.position); break;
+      case PointerEvent::Kind::Press: pointer.Press(e.position); break;
+      case PointerEvent::Kind::Release: pointer.Release(e.position); break;
+      case PointerEvent::Kind::TouchEnd: pointer.TouchEnd(e.position); break;
+      case PointerEvent::Kind::Leave: pointer.Leave(); break;
+    }
+  }
+}
+
+// --- starting ------------------------------------------------------------------
+
+Replay LoadReplayFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ReplayError(path + ": cannot open: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseReplay(text.str(), path);
+}
+
+void CheckReplayFits(const Replay& replay, const std::string& contentHash, const std::string& path) {
+  if (replay.version != WM_VERSION)
+    throw ReplayError(path + ":1: recorded by version " + replay.version + ", this is version " WM_VERSION
+                      "; refusing to replay");
+  if (replay.contentHash != contentHash)
+    throw ReplayError(path + ":1: recorded on content " + replay.contentHash + ", this content is " + contentHash +
+                      "; refusing to replay");
+}
+
+void ApplyReplayOptions(const Replay& replay, Options& options) {
+  options.headless = true;
+  options.hospital = replay.hospital;
+  options.patient = replay.patient;
+  options.seed = replay.seed;
+  options.ads = replay.ads;
+  options.autoplay = replay.autoplay;
+  options.levels = replay.levels;
+  options.prefsPath.clear();
+  options.record.clear();
+}
+
+std::unique_ptr<Preferences> ReplayPreferences(const Replay& replay) {
+  auto prefs = std::make_unique<MemoryPreferences>();
+  for (const auto& [key, value] : replay.prefs) prefs->SetInt(key, value);
+  return prefs;
+}
+
+Replay RecordingHeader(const Options& options, const Content& content, const Preferences& prefs,
+                       const std::string& contentHash, const std::array<uint32_t, 4>& randomState) {
+  Replay r;
+  r.version = WM_VERSION;
+  r.contentHash = contentHash;
+  r.scene = options.hospital ? kPlayScene : kMainScene;
+  r.hospital = options.hospital;
+  r.patient = options.patient;
+  r.seed = options.seed.value_or(0);
+  r.randomState = randomState;
+  r.ads = options.ads;
+  r.autoplay = options.autoplay;
+  r.levels = options.levels;
+  // Everything the game keeps in the store: it decides what the menus offer.
+  auto keep = [&](const std::string& key) {
+    if (prefs.HasKey(key)) r.prefs.emplace_back(key, prefs.GetInt(key, 0));
+  };
+  keep(AudioButton::AUDIO_STATE);
+  for (const Hospital* h : content.hospitalList)
+    for (const Patient* p : h->patients) keep(h->GetPatientId(p));
+  return r;
+}
+
+}  // namespace wm
