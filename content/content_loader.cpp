@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <unordered_map>
@@ -549,6 +550,7 @@ void Loader::LoadGame(const File& f) {
 /// different neighbour sets covers every choice, repeats included.
 void Loader::CheckFirstFill(const File& sicknessFile) {
   using Bits = std::vector<uint64_t>;  // a set of colours, by index
+  std::set<std::pair<std::vector<std::string>, std::vector<Bits>>> passed;  // colour names and kinds' sets
   size_t index = 0;
   for (const Sickness& s : c_->sicknesses) {
     const std::string& label = sicknessLabels_[index++];
@@ -569,6 +571,12 @@ void Loader::CheckFirstFill(const File& sicknessFile) {
       }
       kinds.emplace(std::move(b), t);
     }
+    // Sicknesses often share their draw sets (allTiles "all" makes them all
+    // alike): a family of colour sets that passed once passes again.
+    std::pair<std::vector<std::string>, std::vector<Bits>> family;
+    for (const auto& [name, i] : colourIndex) family.first.push_back(name);
+    for (const auto& [bits, tile] : kinds) family.second.push_back(bits);
+    if (passed.count(family)) continue;
     auto subset = [&](const Bits& a, const Bits& b) {  // a within b
       for (size_t w = 0; w < words; ++w)
         if (a[w] & ~b[w]) return false;
@@ -586,35 +594,65 @@ void Loader::CheckFirstFill(const File& sicknessFile) {
       if (!inOther) neighbours.emplace_back(bits, tile);
       if (!holdsOther) targets.push_back(bits);
     }
-    const size_t m = neighbours.size();
-    // Sizes from 1 up, so the message names the fewest neighbours that do it.
-    for (size_t pick = 1; pick <= std::min<size_t>(4, m); ++pick) {
-      std::vector<size_t> idx(pick);  // every combination of `pick` indices, in increasing order
-      for (size_t i = 0; i < pick; ++i) idx[i] = i;
-      while (true) {
-        Bits around(words, 0);
-        for (size_t i : idx)
-          for (size_t w = 0; w < words; ++w) around[w] |= neighbours[i].first[w];
-        const bool allBlocked = std::all_of(targets.begin(), targets.end(), [&](const Bits& t) {
-          for (size_t w = 0; w < words; ++w)
-            if (t[w] & around[w]) return true;
-          return false;
-        });
-        if (allBlocked) {
-          std::string names;
-          for (size_t i = 0; i < pick; ++i)
-            names += (i == 0 ? "" : i + 1 == pick ? " and " : ", ") + Quoted(neighbours[idx[i]].second->name);
-          Fail(sicknessFile.path, label + ".tiles",
-               "the first fill could hang: with " + names +
-                   " around a cell, every kind it can draw (allTiles and this sickness's tiles) matches a neighbour");
-        }
-        size_t i = pick;
-        while (i > 0 && idx[i - 1] == m - pick + (i - 1)) --i;
-        if (i == 0) break;
-        ++idx[i - 1];
-        for (size_t k = i; k < pick; ++k) idx[k] = idx[k - 1] + 1;
-      }
+    // Every combination of up to four neighbours is too many once there are
+    // a hundred kinds or so. Instead: some kind to draw that the neighbours
+    // chosen so far do not block must be blocked by one still to choose, so
+    // only the neighbours that block it are tried, for the kind that the
+    // fewest neighbours block. Depths from 1 up, so the message names the
+    // fewest neighbours that do it.
+    auto meets = [&](const Bits& a, const Bits& b) {
+      for (size_t w = 0; w < words; ++w)
+        if (a[w] & b[w]) return true;
+      return false;
+    };
+    std::vector<size_t> blockers(targets.size(), 0);  // neighbours that block each kind to draw
+    size_t mostBlocked = 0;                             // kinds to draw that one neighbour blocks, at most
+    for (const auto& n : neighbours) {
+      size_t blocked = 0;
+      for (size_t t = 0; t < targets.size(); ++t)
+        if (meets(targets[t], n.first)) ++blockers[t], ++blocked;
+      mostBlocked = std::max(mostBlocked, blocked);
     }
+    std::vector<size_t> chosen;
+    std::vector<Bits> around(5, Bits(words, 0));  // around[d]: the colours of the first d neighbours chosen
+    // A neighbour whose branch is done is left out of its later siblings'
+    // branches: they would only find the same sets in another order.
+    std::vector<char> done(neighbours.size(), 0);
+    auto search = [&](auto& self, size_t depth, size_t left) -> bool {
+      size_t open = targets.size(), unblocked = 0;
+      for (size_t t = 0; t < targets.size(); ++t) {
+        if (meets(targets[t], around[depth])) continue;
+        ++unblocked;
+        if (open == targets.size() || blockers[t] < blockers[open]) open = t;
+      }
+      if (open == targets.size()) return true;
+      if (unblocked > left * mostBlocked) return false;  // too many for the neighbours still to choose
+      std::vector<size_t> tried;
+      bool found = false;
+      for (size_t j = 0; j < neighbours.size() && !found; ++j) {
+        if (done[j] || !meets(targets[open], neighbours[j].first)) continue;
+        for (size_t w = 0; w < words; ++w) around[depth + 1][w] = around[depth][w] | neighbours[j].first[w];
+        chosen.push_back(j);
+        found = self(self, depth + 1, left - 1);
+        if (!found) chosen.pop_back();
+        done[j] = 1;
+        tried.push_back(j);
+      }
+      for (size_t j : tried) done[j] = 0;
+      return found;
+    };
+    for (size_t pick = 1; pick <= std::min<size_t>(4, neighbours.size()); ++pick) {
+      chosen.clear();
+      if (!search(search, 0, pick)) continue;
+      std::sort(chosen.begin(), chosen.end());
+      std::string names;
+      for (size_t i = 0; i < chosen.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == chosen.size() ? " and " : ", ") + Quoted(neighbours[chosen[i]].second->name);
+      Fail(sicknessFile.path, label + ".tiles",
+           "the first fill could hang: with " + names +
+               " around a cell, every kind it can draw (allTiles and this sickness's tiles) matches a neighbour");
+    }
+    passed.insert(std::move(family));
   }
 }
 

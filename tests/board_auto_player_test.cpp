@@ -85,7 +85,7 @@ TEST(BoardAutoPlayer, SearchSeesTheCascadeThatGreedyCannotTellApart) {
   // always the reds.
   const std::initializer_list<std::string_view> layout = {
       "N N N G N N N N", "Y B B N N N Y N", "R R B R N Y N Y"};
-  std::set<TileCellController*> greedyPicks;
+  std::set<std::pair<int, int>> greedyPicks;  // the first cell of each pick
   for (int seed = 1; seed <= 12; ++seed) {
     BoardWorld w(layout, WithCounters());
     AutoPlayer greedy, search;
@@ -93,7 +93,7 @@ TEST(BoardAutoPlayer, SearchSeesTheCascadeThatGreedyCannotTellApart) {
     search.Seed(seed);
     search.strength = AutoPlayer::Strength::Search;
     TileCellController* to = nullptr;
-    greedyPicks.insert(Chosen(greedy, w, to));
+    if (const TileCellController* from = Chosen(greedy, w, to)) greedyPicks.insert({from->col, from->row});
     EXPECT_EQ(Chosen(search, w, to), &w.Cell(2, 2)) << "seed " << seed;
     EXPECT_EQ(to, &w.Cell(3, 2));
   }

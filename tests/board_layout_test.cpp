@@ -31,8 +31,8 @@ TEST(BoardLayout, RefusesWithLineCellAndReason) {
   } cases[] = {
       {{}, "board layout: empty"},
       {{"", " "}, "board layout: empty"},
-      {{"R B", "R"}, "board layout: line 2 has 1 cell, line 1 has 2"},
-      {{"", "R"}, "board layout: line 2 has 1 cell, line 1 has 0"},
+      {{"R B", "R"}, "board layout: line 2 has 1 cell, line 1 has 2 cells"},
+      {{"", "R"}, "board layout: line 2 has 1 cell, line 1 has 0 cells"},
       {{"R *"}, "board layout: line 1, cell 2: token \"*\" names no tile kind"},
       {{"R B", "!R B"}, "board layout: line 2, cell 1: token \"!R\" names no tile kind"},
       {{"R*B"}, "board layout: line 1, cell 1: token \"R*B\" goes on after its marks"},

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -555,7 +556,7 @@ std::vector<BrokenCase> BrokenCases() {
        "cannot take"},
       {"every kind drawable",
        [](const ContentCopy& c) { c.Set("game", "/allTiles", "all"); }, "sicknesses", Label("sicknesses", 0) + ".tiles",
-       "the first fill could hang: with \"pill_green_purple\", \"pill_orange_red\" and \"pill_blue_yellow\" around a "
+       "the first fill could hang: with \"pill_purple_orange\", \"pill_red_blue\" and \"pill_yellow_green\" around a "
        "cell, every kind it can draw (allTiles and this sickness's tiles) matches a neighbour"},
       {"two two-colour kinds without a shared colour",
        [](const ContentCopy& c) {
@@ -619,6 +620,25 @@ TEST(ContentLoad, LimitsThatStillFit) {
          extra.erase("skinColour");
          extra.erase("hairColour");
          c.Set("patients", "/patients/-", extra);
+       },
+       {}},
+      {"every pair of 16 colours as a kind, all drawn",
+       [](const ContentCopy& c) {
+         // No four neighbours can block 120 kinds that each block only 29:
+         // the first-fill check must say so without trying every four of them.
+         json tiles = c.Read("tiles");
+         const json& colours = Real("colours")["colours"];
+         std::vector<json> pairs;
+         for (size_t a = 0; a < 16; ++a)
+           for (size_t b = a + 1; b < 16; ++b) pairs.push_back({colours[a]["name"], colours[b]["name"]});
+         std::rotate(pairs.begin(), pairs.begin() + 17, pairs.end());  // the real kinds keep no colour in common
+         json& list = tiles["tiles"];
+         for (size_t i = 0; i < pairs.size(); ++i) {
+           if (i == list.size()) list.push_back({{"name", "pair_" + std::to_string(i)}, {"tileSprite", "pill_red"}});
+           list[i]["colours"] = pairs[i];
+         }
+         c.Write("tiles", tiles);
+         c.Set("game", "/allTiles", "all");
        },
        {}},
       {"comments and nulls",

@@ -484,9 +484,9 @@ const char* DamageName(Damage d) {
 
 bool HitsLiveFiles(Damage d) { return d >= Damage::kTornHotWal; }
 // Damage that leaves no readable store: the damaged-file path must be taken.
-bool MustBeReported(Damage d) {
-  return d == Damage::kTruncateMain || d == Damage::kGarbageMain || d == Damage::kGarbageHeader;
-}
+// A cut or a garbage page may miss everything the store needs, and then it
+// must open with every record.
+bool MustBeReported(Damage d) { return d == Damage::kGarbageMain || d == Damage::kGarbageHeader; }
 
 std::string Garbage(std::mt19937_64& rng, size_t n) {
   std::string bytes(n, '\0');

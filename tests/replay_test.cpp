@@ -111,7 +111,9 @@ TEST_F(ReplayTest, RecordedBuiltInPlayerRunsReplayToTheSameReportAndBoard) {
       EXPECT_NE(file.find("\"dt\""), std::string::npos);
       EXPECT_NE(file.find("\"k\":\"back\""), std::string::npos);
     }
-    if (c.levels > 3) EXPECT_NE(file.find("\"ads\":\"show\""), std::string::npos);
+    if (c.levels > 3) {
+      EXPECT_NE(file.find("\"ads\":\"show\""), std::string::npos);
+    }
 
     const Outcome replayed = ReplayRun(o.record);
     EXPECT_EQ(live.report, replayed.report);

@@ -232,15 +232,18 @@ std::vector<json> RunAll(const std::string& self, std::deque<Job> queue, const S
   size_t faults = 0;
   const auto start = std::chrono::steady_clock::now();
   auto lastShown = start - std::chrono::seconds(1);
+  // On a terminal one line redrawn in place; into a log a line now and then.
+  const bool terminal = isatty(2);
+  const auto every = terminal ? std::chrono::milliseconds(250) : std::chrono::milliseconds(10000);
   auto show = [&](bool last) {
     const auto now = std::chrono::steady_clock::now();
-    if (!last && now - lastShown < std::chrono::milliseconds(250)) return;
+    if (!last && now - lastShown < every) return;
     lastShown = now;
     const double secs = std::chrono::duration<double>(now - start).count();
     const double rate = results.empty() ? 0 : secs / static_cast<double>(results.size());
-    std::fprintf(stderr, "\rprove: %zu/%zu attempts, %zu faults, %.0f s elapsed, about %.0f s to go   %s",
-                 results.size(), total, faults, secs, rate * static_cast<double>(total - results.size()),
-                 last ? "\n" : "");
+    std::fprintf(stderr, "%sprove: %zu/%zu attempts, %zu faults, %.0f s elapsed, about %.0f s to go%s",
+                 terminal ? "\r" : "", results.size(), total, faults, secs,
+                 rate * static_cast<double>(total - results.size()), terminal && !last ? "   " : "\n");
     std::fflush(stderr);
   };
   while (!queue.empty() || !running.empty()) {

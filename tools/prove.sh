@@ -16,4 +16,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target wardmatch_prove
 "$build/wardmatch_prove" --attempts "$attempts" --out "$build/levels.json" > "$build/levels.txt"
-python3 "$here/tools/levels_report.py" "$build/levels.json" --docs "$here/docs"
+# The Debian python3 has python3-matplotlib even when another python3 comes
+# first on the PATH.
+py=${PYTHON:-python3}
+if ! "$py" -c 'import matplotlib' 2>/dev/null && [ -x /usr/bin/python3 ]; then py=/usr/bin/python3; fi
+"$py" "$here/tools/levels_report.py" "$build/levels.json" --docs "$here/docs"
