@@ -190,6 +190,16 @@ REDRAWN = {
     "broken_arm_4": 1,
 }
 
+# Patients whose sicknesses the level prover found far harder than their
+# neighbours' in the play order (a dip in the curve where it should fall
+# gently), and how many times to draw them again.
+PATIENTS_REDRAWN = {
+    "Tara": 2,
+    "Umar": 5,
+    "Will": 1,
+    "Xena": 1,
+}
+
 FACES = ["face_1", "face_2", "face_3"]
 HAIRS = ["hair_1", "hair_2", "hair_3", "hair_4", "hair_5", "hair_6"]
 BODIES = ["body_1", "body_2", "body_3"]
@@ -374,11 +384,20 @@ def build(hospital_table, need_unlock=True):
             legs, body, face, hair, eyes, skin, hair_colour, gown = figures[figure_at]
             figure_at += 1
             kinds = pick_sickness_types(hrng, n, recent)
-            recent = (recent + kinds)[-6:]
+            # Later sicknesses of a patient may be one tier harder.
+            bumps = [j >= 2 and hrng.random() < 0.5 for j in range(n)]
+            drawn = kinds
+            # A redrawn patient takes its picks from a generator of its own,
+            # and the next patients see the first draw as recent, so every
+            # other patient keeps the sicknesses it was measured with.
+            for r in range(PATIENTS_REDRAWN.get(names[i], 0)):
+                prng = random.Random("%d/%s/%s/%d" % (SEED, hkey, names[i], r))
+                kinds = pick_sickness_types(prng, n, recent)
+                bumps = [j >= 2 and prng.random() < 0.5 for j in range(n)]
+            recent = (recent + drawn)[-6:]
             ss = []
-            for j, k in enumerate(kinds):
-                # Later sicknesses of a patient may be one tier harder.
-                tier = min(thi, lerp_int(tlo, thi, f) + (1 if j >= 2 and hrng.random() < 0.5 else 0))
+            for k, bump in zip(kinds, bumps):
+                tier = min(thi, lerp_int(tlo, thi, f) + (1 if bump else 0))
                 ss.append("%s_%d" % (SICKNESS_TYPES[k][0], tier))
             patient = {
                 "name": names[i],
