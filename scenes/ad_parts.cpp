@@ -11,31 +11,9 @@
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "scenes/menu_animations.h"
+#include "scenes/scene_builders.h"
 
 namespace wm {
-namespace {
-
-constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w, float h) {
-  SceneObject& o = parent.engine().CreateObject(name, &parent);
-  o.localPosition = pos;
-  o.SetRect(w, h);
-  return o;
-}
-
-Text& AddLabel(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
-               Color color) {
-  SceneObject& o = Obj(parent, name, pos, 520, size * 1.4f);
-  auto& t = o.Add<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  return t;
-}
-
-}  // namespace
 
 BannerAd& BuildBannerAd(SceneObject& parent) {
   return parent.engine().CreateObject("BannerAd", &parent).Add<BannerAd>();
@@ -62,7 +40,7 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   auto& iconImage = icon.Add<Image>();
   iconImage.sprite = SpriteNamed("icon_video");
   iconImage.raycastTarget = false;
-  AddLabel(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {20, 0, 0}, 34, kWhite);
+  MakeText(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {20, 0, 0}, 34, kWhite, 520);
   ad.rewardButton = &button;
 
   // Messages of the outcomes, above the button row; the controller fades them.
@@ -75,7 +53,7 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   for (const auto& m : messages) {
     SceneObject& holder = Obj(root, m.name, {0, 110, 0}, 560, 50);
     holder.Add<FadeGroup>().alpha = 0;
-    AddLabel(holder, "Text", m.text, {}, 32, kInk);
+    MakeText(holder, "Text", m.text, {}, 32, kInk, 520);
   }
   return ad;
 }

@@ -41,14 +41,13 @@
 #include "scenes/figure.h"
 #include "scenes/menu_animations.h"
 #include "scenes/play_scene_parts.h"
+#include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
 #include "scenes/scenes.h"
 
 namespace wm {
 namespace {
 
-constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};  // dark text on the white cards
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr const char* kHelpUrl = "https://en.wikipedia.org/wiki/Tile-matching_video_game";
 
 constexpr float kViewportWidth = 640;
@@ -64,49 +63,6 @@ constexpr float kPatientCardWidth = 600;
 constexpr float kPatientCardHeight = 160;
 constexpr float kFigureScale = 0.55f;  // flavour figure on a hospital card
 constexpr float kFaceScale = 0.62f;    // face on a patient card
-
-SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w = 0, float h = 0) {
-  SceneObject& o = parent.engine().CreateObject(name, &parent);
-  o.localPosition = pos;
-  if (w > 0 && h > 0) o.SetRect(w, h);
-  return o;
-}
-
-Image& MakeImage(SceneObject& parent, const std::string& name, const char* sprite, Vec3 pos, float w, float h) {
-  SceneObject& o = Obj(parent, name, pos, w, h);
-  auto& image = o.Add<Image>();
-  image.sprite = sprite ? SpriteNamed(sprite) : nullptr;
-  image.raycastTarget = false;
-  return image;
-}
-
-Text& MakeText(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
-               Color color = kInk, float w = 400, Text::Align align = Text::Align::Center) {
-  SceneObject& o = Obj(parent, name, pos, w, size * 1.4f);
-  auto& t = o.Add<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.align = align;
-  return t;
-}
-
-// A pill-shaped button with a caption and an icon, or a round one with an icon only.
-Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
-                   const char* icon, Vec3 pos, float w, float h) {
-  SceneObject& o = Obj(parent, name, pos, w, h);
-  auto& image = o.Add<Image>();
-  image.sprite = SpriteNamed(sprite);
-  image.preserveAspect = caption.empty();
-  auto& button = o.Add<Button>();
-  const bool iconOnly = caption.empty();
-  if (icon) {
-    const float side = h * 0.6f;
-    MakeImage(o, "Icon", icon, {iconOnly ? 0.0f : -w / 2 + h * 0.55f, 0, 0}, side, side);
-  }
-  if (!iconOnly) MakeText(o, "Label", caption, {icon ? h * 0.2f : 0.0f, 0, 0}, h * 0.38f, kWhite, w);
-  return button;
-}
 
 SceneObject& MakePanel(SceneObject& menu, const char* name) {
   SceneObject& panel = Obj(menu, name, {}, 720, 1280);
@@ -137,8 +93,8 @@ void BuildHospitalButton(SceneObject& root) {
   button.starText = &stars;
 
   SceneObject& require = Obj(root, "RequireText", {70, -45, 0}, 400, 60);
-  MakeImage(require, "Lock", "lock", {-70, 0, 0}, 56, 56);
-  MakeText(require, "Need", "", {40, 0, 0}, 34, kInk, 200);
+  MakeImage(require, "Lock", "lock", {-95, 0, 0}, 56, 56);
+  MakeText(require, "Need", "", {45, 0, 0}, 34, kInk, 200);
   button.requireText = &require;
   require.SetActive(false);
 }
@@ -223,7 +179,7 @@ SceneObject& BuildListScroll(SceneObject& panel, const char* name, Band band, fl
 }
 
 void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, bool withHome) {
-  MakeText(panel, "Title", title, {40, 560, 0}, 50, kWhite, 360);
+  MakeText(panel, "Title", title, {40, 560, 0}, 50, kInk, 360);
   MakeButton(panel, "BackButton", "button_round", "", "icon_back", {-290, 560, 0}, 100, 100).onClick.Add(menu, "Back");
   if (withHome)
     MakeButton(panel, "HomeButton", "button_round", "", "icon_home", {-180, 560, 0}, 100, 100).onClick.Add(menu, "Home");

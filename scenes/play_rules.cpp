@@ -30,13 +30,12 @@
 #include "scenes/fade.h"
 #include "scenes/play_animations.h"
 #include "scenes/play_scene_parts.h"
+#include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
 
 namespace wm {
 namespace {
 
-constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};  // dark text on the cream panels
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr int kCounters = 3;
 constexpr int kObjectiveRows = 4;  // enough for the "Hard" patients
@@ -64,53 +63,6 @@ class ObjectiveDialogFit : public Component {
     rows->localPosition.y += cut / 2;
   }
 };
-
-SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w = 0, float h = 0) {
-  SceneObject& o = parent.engine().CreateObject(name, &parent);
-  o.localPosition = pos;
-  if (w > 0 && h > 0) o.SetRect(w, h);
-  return o;
-}
-
-Image& MakeImage(SceneObject& parent, const std::string& name, const char* sprite, Vec3 pos, float w, float h,
-                 bool blocksPointer = false) {
-  SceneObject& o = Obj(parent, name, pos, w, h);
-  auto& img = o.Add<Image>();
-  img.sprite = sprite ? SpriteNamed(sprite) : nullptr;
-  img.raycastTarget = blocksPointer;
-  return img;
-}
-
-Text& MakeText(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
-               Color color = kInk, float w = 400) {
-  SceneObject& o = Obj(parent, name, pos, w, size * 1.4f);
-  auto& t = o.Add<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  return t;
-}
-
-// A pill-shaped button with a caption, or a square one with an icon only.
-Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
-                   const char* icon, Vec3 pos, float w, float h) {
-  SceneObject& o = Obj(parent, name, pos, w, h);
-  auto& img = o.Add<Image>();
-  img.sprite = SpriteNamed(sprite);
-  img.preserveAspect = false;
-  auto& button = o.Add<Button>();
-  const bool iconOnly = caption.empty();
-  const float side = h * 0.6f;
-  const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.55f;
-  if (icon) MakeImage(o, "Icon", icon, {iconX, 0, 0}, side, side);
-  if (!iconOnly) {
-    // The caption is centred in the room right of the icon; narrow buttons use smaller letters.
-    const float left = icon ? iconX + side / 2 : -w / 2;
-    const float fontSize = h * (w < 280 ? 0.32f : 0.38f);
-    MakeText(o, "Label", caption, {(left + w / 2) / 2, 0, 0}, fontSize, kWhite, w / 2 - left);
-  }
-  return button;
-}
 
 AudioSource& MakeSound(SceneObject& o, const char* clip, bool playOnActivate = false) {
   auto& source = o.Add<AudioSource>();

@@ -2,7 +2,9 @@
 
 #include "content/content.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "scenes/play_scene_parts.h"
+#include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
 #include "state/game_state.h"
 
@@ -34,6 +36,7 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   // Drawing order: background, header and counters, board, dialogs and fade.
   s.background = &engine.CreateObject("Background", s.canvas);
   s.background->SetRect(720, 1280);
+  MakeImage(*s.background, "Backdrop", "background_play", {}, 720, 1280).preserveAspect = false;
   s.hud = &engine.CreateObject("Hud", s.canvas);
   s.hud->SetRect(720, 1280);
   s.boardArea = &engine.CreateObject("Board", s.canvas);

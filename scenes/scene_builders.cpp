@@ -1,0 +1,56 @@
+#include "scenes/scene_builders.h"
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace wm {
+
+SceneObject& Obj(SceneObject& parent, const std::string& name, Vec3 pos, float w, float h) {
+  SceneObject& o = parent.engine().CreateObject(name, &parent);
+  o.localPosition = pos;
+  if (w > 0 && h > 0) o.SetRect(w, h);
+  return o;
+}
+
+Image& MakeImage(SceneObject& parent, const std::string& name, const char* sprite, Vec3 pos, float w, float h,
+                 bool blocksPointer) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  auto& img = o.Add<Image>();
+  img.sprite = sprite ? SpriteNamed(sprite) : nullptr;
+  img.raycastTarget = blocksPointer;
+  return img;
+}
+
+Text& MakeText(SceneObject& parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+               Color color, float w, Text::Align align) {
+  SceneObject& o = Obj(parent, name, pos, w, size * 1.4f);
+  auto& t = o.Add<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.align = align;
+  return t;
+}
+
+Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
+                   const char* icon, Vec3 pos, float w, float h) {
+  SceneObject& o = Obj(parent, name, pos, w, h);
+  const bool iconOnly = caption.empty();
+  auto& img = o.Add<Image>();
+  img.sprite = SpriteNamed(sprite);
+  img.preserveAspect = false;
+  auto& button = o.Add<Button>();
+  const float side = h * 0.6f;
+  const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.55f;
+  if (icon) MakeImage(o, "Icon", icon, {iconX, 0, 0}, side, side);
+  if (!iconOnly) {
+    // The caption is centred in the room right of the icon; narrow buttons use smaller letters.
+    const float left = icon ? iconX + side / 2 : -w / 2;
+    const float fontSize = h * (w < 280 ? 0.32f : 0.38f);
+    MakeText(o, "Label", caption, {(left + w / 2) / 2, 0, 0}, fontSize, kWhite, w / 2 - left);
+  }
+  return button;
+}
+
+}  // namespace wm
