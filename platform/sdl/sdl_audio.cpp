@@ -6,12 +6,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace wm {
 namespace {
 
 constexpr int kFadeMs = 200;  // each way: out, then in
 constexpr int kChannels = 16;
+
+/// Keeps the sound libraries' own diagnostics off the terminal while the
+/// device is opened: without a sound card ALSA prints a dozen lines of its
+/// configuration search, and the player needs only our one line saying the
+/// game plays silently (which carries SDL's reason).
+class QuietStderr {
+ public:
+#if defined(__unix__) || defined(__APPLE__)
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+#endif
+};
 
 }  // namespace
 
@@ -20,14 +50,23 @@ std::unique_ptr<AudioService> SdlAudio::Open(const std::string& soundsDir) {
     std::fprintf(stderr, "wardmatch: no audio device (%s); playing silently\n", why && *why ? why : "unknown reason");
     return std::make_unique<SilentAudio>();
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    const std::string why = Mix_GetError();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return silent(why.c_str());
+  std::string why;
+  bool opened = false;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      Mix_Init(MIX_INIT_OGG);
+      opened = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+      if (!opened) {
+        why = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
   }
+  if (!opened) return silent(why.c_str());
   Mix_AllocateChannels(kChannels);
   return std::unique_ptr<AudioService>(new SdlAudio(soundsDir));
 }
