@@ -14,7 +14,7 @@
 // of game time per second over the frame cost, so 1000 means a level plays
 // a thousand times faster than real time.
 //
-//   build-bench/board_bench [--benchmark_min_time=2s]
+//   build-bench/board_bench [--benchmark_min_time=2]
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -40,7 +40,8 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   auto& iconImage = icon.Add<Image>();
   iconImage.sprite = SpriteNamed("icon_video");
   iconImage.raycastTarget = false;
-  MakeText(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {20, 0, 0}, 34, kWhite, 520);
+  // The caption sits in the room right of the icon.
+  MakeText(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {41, 0, 0}, 30, kWhite, 148);
   ad.rewardButton = &button;
 
   // Messages of the outcomes, above the button row; the controller fades them.

@@ -278,7 +278,7 @@ void BuildPlayRules(PlayScene& s) {
   s.sceneController = &BuildFade(*s.overlayLayer);
   AddMenuButton(options, {0, -100, 0}, 320, *s.sceneController);
   AddMenuButton(won, {-125, -300, 0}, 230, *s.sceneController);
-  AddMenuButton(lost, {0, 100, 0}, 320, *s.sceneController);
+  AddMenuButton(lost, {0, 40, 0}, 320, *s.sceneController);  // midway between the message and the ad messages
 }
 
 void ConnectPlayScene(PlayScene& s) {

@@ -30,10 +30,17 @@ std::string FrameShotPath(const std::string& base, long frame) {
   return stem + "-" + std::to_string(frame) + ".png";
 }
 
+// Frames a finished run goes on for before its last picture, so the won or
+// lost dialog has come in as a person would see it (its clip is 0.5 s).
+constexpr long kSettleFrames = 60;
+
 int RunScreenshots(Session& session, const Options& options, SdlBackend& backend) {
-  // A replay runs to its end (done), anything else one frame unless told.
-  const long frames = options.frames >= 0 ? options.frames : options.replay.empty() ? 1 : std::numeric_limits<long>::max();
-  for (long f = 1; f <= frames; ++f) {
+  // A replay or the built-in player runs to its end (done), anything else
+  // one frame unless told.
+  const bool runsToEnd = !options.replay.empty() || options.autoplay;
+  const long frames = options.frames >= 0 ? options.frames : runsToEnd ? std::numeric_limits<long>::max() : 1;
+  long f = 1;
+  for (; f <= frames; ++f) {
     session.Frame(kFixedStep);
     if (std::find(options.screenshotFrames.begin(), options.screenshotFrames.end(), f) != options.screenshotFrames.end()) {
       backend.Draw(session.engine());
@@ -41,6 +48,8 @@ int RunScreenshots(Session& session, const Options& options, SdlBackend& backend
     }
     if (session.done()) break;
   }
+  if (options.frames < 0 && session.done())
+    for (long settle = 0; settle < kSettleFrames; ++settle) session.Frame(kFixedStep);
   backend.Draw(session.engine());
   return backend.SaveScreenshot(options.screenshot) ? 0 : 1;
 }
