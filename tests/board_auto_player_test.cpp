@@ -24,16 +24,7 @@ namespace {
 BoardOptions WithCounters() {
   BoardOptions o;
   o.patient = kAnn;
-  o.beforeBoard = [](PlayScene& s) {
-    for (int i = 0; i < 3; ++i) {
-      Engine& e = s.hud->engine();
-      SceneObject& counter = e.CreateObject("Counter" + std::to_string(i), s.hud);
-      counter.localPosition = {-150.0f + 150.0f * static_cast<float>(i), 330, 0};
-      SceneObject& image = e.CreateObject("Target", &counter);
-      image.SetRect(80, 80);
-      counter.Add<TargetController>().targetImage = &image.Add<Image>();
-    }
-  };
+  o.beforeBoard = AddTargetCounters;
   return o;
 }
 

@@ -17,19 +17,6 @@ namespace {
 constexpr int kSeeds = 30;
 constexpr int kFrames = 2000;
 
-// Counters in the header for some games, so tiles also fly off the board.
-void AddCounters(PlayScene& s) {
-  for (int i = 0; i < 3; ++i) {
-    Engine& e = s.hud->engine();
-    SceneObject& counter = e.CreateObject("Counter" + std::to_string(i), s.hud);
-    counter.localPosition = {-150.0f + 150.0f * static_cast<float>(i), 330, 0};
-    SceneObject& image = e.CreateObject("Target", &counter);
-    image.SetRect(80, 80);
-    auto& tc = counter.Add<TargetController>();
-    tc.targetImage = &image.Add<Image>();
-  }
-}
-
 TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
   long swaps = 0, restChecks = 0;
   for (int seed = 0; seed < kSeeds; ++seed) {
@@ -37,7 +24,7 @@ TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
     o.patient = seed % 3 == 0 ? kAnn : (seed % 3 == 1 ? kCat : kDan);
     // The patient's name is the seed: each game gets its own board.
     o.editContent = [seed, patient = o.patient](Content& c) { c.patients[patient].name = "Seed" + std::to_string(seed); };
-    if (seed % 2 == 0) o.beforeBoard = AddCounters;
+    if (seed % 2 == 0) o.beforeBoard = AddTargetCounters;  // so tiles also fly off the board
     BoardWorld w(o);
     AutoPlayer player;
     // Frame -1 is the first fill, made while the world was built.

@@ -113,6 +113,18 @@ struct Affine {
   }
   /// Pixel space flips y, so an unmirrored object has a negative determinant.
   bool Mirrored() const { return a * d - b * c > 0; }
+  /// The screen box around the mapped corners of a local rectangle.
+  SDL_FRect Bounds(float l, float b, float r, float t) const {
+    const SDL_FPoint p[4] = {Apply(l, b), Apply(r, b), Apply(l, t), Apply(r, t)};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
 };
 
 /// Width and height attributes of an SVG's root element (falling back to its
@@ -1020,14 +1032,8 @@ void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, flo
 
 void SdlBackend::Impl::AddItem(Walk& w, uint64_t key, const Affine& m, float l, float b, float r, float t) {
   if (!w.items) return;
-  const SDL_FPoint p[4] = {m.Apply(l, b), m.Apply(r, b), m.Apply(l, t), m.Apply(r, t)};
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const auto& q : p) {
-    x0 = std::min(x0, q.x);
-    x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y);
-    y1 = std::max(y1, q.y);
-  }
+  const SDL_FRect f = m.Bounds(l, b, r, t);
+  const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
   // Two pixels of margin: filtering and rounding may touch a pixel beyond the quad.
   const int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;
   const SDL_Rect box{ix0, iy0, static_cast<int>(std::ceil(x1)) + 2 - ix0, static_cast<int>(std::ceil(y1)) + 2 - iy0};
@@ -1224,15 +1230,8 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
   SDL_Rect childClip = clip;
   if (rclip && rclip->enabled() && o.hasRect) {
     const SceneObject::Bounds b = o.LocalBounds();
-    const SDL_FPoint p[4] = {m.Apply(b.left, b.bottom), m.Apply(b.right, b.bottom), m.Apply(b.left, b.top),
-                             m.Apply(b.right, b.top)};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const auto& q : p) {
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
+    const SDL_FRect f = m.Bounds(b.left, b.bottom, b.right, b.top);
+    const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
     const SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                        static_cast<int>(std::lround(x1) - std::lround(x0)),
                        static_cast<int>(std::lround(y1) - std::lround(y0))};

@@ -10,6 +10,8 @@
 #include "events/event_listener.h"
 #include "platform/pointer_input.h"
 #include "platform/preferences.h"
+#include "platform/ui.h"
+#include "rules/target_controller.h"
 #include "state/game_state.h"
 #include "tests/support/board_layout.h"
 
@@ -25,6 +27,17 @@ const BoardWorld* g_contextOwner = nullptr;
 BoardLayout ParseLayout(std::initializer_list<std::string_view> layout) { return ParseBoardLayout({layout.begin(), layout.end()}); }
 
 }  // namespace
+
+void AddTargetCounters(PlayScene& s) {
+  Engine& e = s.hud->engine();
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& counter = e.CreateObject("Counter" + std::to_string(i), s.hud);
+    counter.localPosition = {-150.0f + 150.0f * static_cast<float>(i), 330, 0};
+    SceneObject& image = e.CreateObject("Target", &counter);
+    image.SetRect(80, 80);
+    counter.Add<TargetController>().targetImage = &image.Add<Image>();
+  }
+}
 
 BoardWorld::BoardWorld(BoardOptions options) : content(MakeTestContent()) { Build(options); }
 

@@ -52,6 +52,10 @@ struct BoardOptions {
   std::function<void(PlayScene&)> beforeBoard;
 };
 
+/// Three target counters in the header, as the play screen lays them out,
+/// so that matched tiles fly off the board (a `beforeBoard` step).
+void AddTargetCounters(PlayScene& s);
+
 class BoardWorld {
  public:
   explicit BoardWorld(BoardOptions options = {});
