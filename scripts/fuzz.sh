@@ -60,7 +60,10 @@ status=0
 for i in "${!pids[@]}"; do
   t="${targets[$i]}"
   if wait "${pids[$i]}"; then
-    echo "fuzz_$t: no findings ($(grep -hE '^stat::number_of_executed_units' "$build/fuzz_$t.log" | awk '{s += $2} END {print s + 0}') runs)"
+    # One process prints its final stats; a forked run reports "#runs:" lines as it goes.
+    runs=$(grep -hE '^stat::number_of_executed_units' "$build/fuzz_$t.log" | awk '{s += $2} END {print s + 0}')
+    [ "$runs" = 0 ] && runs=$(grep -hoE '^#[0-9]+:' "$build/fuzz_$t.log" | tail -n 1 | tr -d '#:')
+    echo "fuzz_$t: no findings (${runs:-0} runs)"
   else
     echo "fuzz_$t: FINDING; see $build/fuzz_$t.log and $build/artifacts/$t/" >&2
     status=1
