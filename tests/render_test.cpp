@@ -193,6 +193,27 @@ TEST_F(RenderTest, RotationAndParentTransformsApply) {
   EXPECT_EQ(At(300, 200).a, 0);
 }
 
+TEST_F(RenderTest, TurnedPictureKeepsItsLookAndTintWhenItsAngleComesBack) {
+  // A turned picture is kept per angle: swinging away and back must draw the
+  // same pixels, with the tint and fade of the moment, not those it was made with.
+  SceneObject& halves = AddImage("halves", "rt_halves", {0, 0}, {200, 100});
+  halves.localRotation = 33;
+  Draw();
+  const Rgba red = At(-50, -30), blue = At(50, 30), outside = At(0, 110);
+  EXPECT_RGBA_NEAR(red, 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(blue, 0, 0, 255, 255, 2);
+  EXPECT_EQ(outside.a, 0);
+  halves.localRotation = 10;
+  Draw();
+  halves.localRotation = 33;
+  halves.Get<Image>()->color = {1, 1, 1, 0.5f};
+  Draw();
+  // Half opacity over the transparent target: half the colour, half the alpha.
+  EXPECT_RGBA_NEAR(At(-50, -30), 128, 0, 0, 128, 2);
+  EXPECT_RGBA_NEAR(At(50, 30), 0, 0, 128, 128, 2);
+  EXPECT_EQ(At(0, 110).a, 0);
+}
+
 TEST_F(RenderTest, NegativeScaleMirrorsAndScaleEnlarges) {
   AddImage("plain", "rt_halves", {-150, 300}, {200, 100});
   SceneObject& flipped = AddImage("flipped", "rt_halves", {150, 300}, {200, 100});

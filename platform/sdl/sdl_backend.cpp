@@ -469,6 +469,24 @@ struct SdlBackend::Impl {
   };
   std::unordered_map<SDL_Texture*, std::vector<Fitted>> fitted;
   SDL_Texture* FittedTexture(SDL_Texture* tex, int w, int h);
+
+  // Turned copies, for the software renderer. SDL turns a picture pixel by
+  // pixel on every draw, and a figure tilting its head or swinging its legs
+  // turned a dozen layers a frame: more than all the rest of a busy frame.
+  // Angles are held to whole degrees and each turned picture is kept, so an
+  // animation that swings to and fro turns each of its angles once.
+  struct Turned {
+    int w = 0, h = 0;   // the unturned size on screen
+    int degrees = 0;    // clockwise
+    bool mirror = false;
+    int bw = 0, bh = 0; // the turned picture's box
+    uint64_t lastUsed = 0;
+    SDL_Texture* tex = nullptr;
+  };
+  std::unordered_map<SDL_Texture*, std::vector<Turned>> turned;
+  size_t turnedBytes = 0;
+  const Turned* TurnedTexture(SDL_Texture* tex, int w, int h, int degrees, bool mirror);
+  void DropTurned(std::vector<Turned>& list, size_t i);
   void DropTexture(SDL_Texture* tex);
 
   Vec2 PixelToDesign(float px, float py) const {
@@ -947,7 +965,81 @@ void SdlBackend::Impl::DropTexture(SDL_Texture* tex) {
       if (f.tex) SDL_DestroyTexture(f.tex);
     fitted.erase(it);
   }
+  if (auto it = turned.find(tex); it != turned.end()) {
+    while (!it->second.empty()) DropTurned(it->second, it->second.size() - 1);
+    turned.erase(it);
+  }
   SDL_DestroyTexture(tex);
+}
+
+void SdlBackend::Impl::DropTurned(std::vector<Turned>& list, size_t i) {
+  turnedBytes -= static_cast<size_t>(list[i].bw) * static_cast<size_t>(list[i].bh) * 4;
+  if (list[i].tex) SDL_DestroyTexture(list[i].tex);
+  list.erase(list.begin() + static_cast<long>(i));
+}
+
+const SdlBackend::Impl::Turned* SdlBackend::Impl::TurnedTexture(SDL_Texture* tex, int w, int h, int degrees,
+                                                                bool mirror) {
+  // Enough for the figures on screen to keep the angles of their clips; past
+  // it the least recently drawn go.
+  constexpr size_t kBudgetBytes = 12u << 20;
+  std::vector<Turned>& list = turned[tex];
+  for (Turned& t : list)
+    if (t.w == w && t.h == h && t.degrees == degrees && t.mirror == mirror) {
+      t.lastUsed = drawSerial;
+      return &t;
+    }
+  const double r = degrees * std::numbers::pi / 180.0;
+  const double cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+  // One pixel of room on each side for the smoothed edge.
+  const int bw = static_cast<int>(std::ceil(w * cs + h * sn)) + 2;
+  const int bh = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
+  const size_t bytes = static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4;
+  // Over budget: the least recently drawn go first, from any picture.
+  while (turnedBytes + bytes > kBudgetBytes && turnedBytes > 0) {
+    std::vector<Turned>* oldestList = nullptr;
+    size_t oldest = 0;
+    for (auto& [t, l] : turned)
+      for (size_t i = 0; i < l.size(); ++i)
+        if (!oldestList || l[i].lastUsed < (*oldestList)[oldest].lastUsed) {
+          oldestList = &l;
+          oldest = i;
+        }
+    if (!oldestList || (oldestList == &list && oldestList->empty())) break;
+    DropTurned(*oldestList, oldest);
+  }
+  SDL_Texture* out = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  if (!out) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(renderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer);
+  Uint8 cr, cg, cb, ca, dr, dg, db, da;
+  SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(tex, &ca);
+  SDL_BlendMode drawMode;
+  SDL_GetRenderDrawBlendMode(renderer, &drawMode);
+  SDL_GetRenderDrawColor(renderer, &dr, &dg, &db, &da);
+  SDL_SetRenderTarget(renderer, out);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  const SDL_FRect dst{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, cr, cg, cb);
+  SDL_SetTextureAlphaMod(tex, ca);
+  SDL_SetRenderTarget(renderer, before);
+  SDL_SetRenderDrawBlendMode(renderer, drawMode);
+  SDL_SetRenderDrawColor(renderer, dr, dg, db, da);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  turnedBytes += bytes;
+  list.push_back({w, h, degrees, mirror, bw, bh, drawSerial, out});
+  return &list.back();
 }
 
 SDL_Texture* SdlBackend::Impl::FittedTexture(SDL_Texture* tex, int w, int h) {
@@ -1025,6 +1117,19 @@ void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, flo
     }
     const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
     SDL_RenderCopy(renderer, use, nullptr, &idst);
+  } else if (softwareRenderer && angle != 0) {
+    const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
+    const int degrees = static_cast<int>(std::lround(angle));
+    const Turned* t = iw > 0 && ih > 0 ? TurnedTexture(tex, iw, ih, degrees, mirror) : nullptr;
+    if (!t) return;
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    SDL_SetTextureColorMod(t->tex, r, g, b);
+    SDL_SetTextureAlphaMod(t->tex, a);
+    const SDL_Rect idst{static_cast<int>(std::lround(c.x - t->bw / 2.0f)), static_cast<int>(std::lround(c.y - t->bh / 2.0f)),
+                        t->bw, t->bh};
+    SDL_RenderCopy(renderer, t->tex, nullptr, &idst);
   } else if (angle == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
   else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   ++stats.drawCalls;
