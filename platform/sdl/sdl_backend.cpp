@@ -487,6 +487,10 @@ struct SdlBackend::Impl {
   size_t turnedBytes = 0;
   const Turned* TurnedTexture(SDL_Texture* tex, int w, int h, int degrees, bool mirror);
   void DropTurned(std::vector<Turned>& list, size_t i);
+  /// A new w x h texture holding `tex` as it is (no tint, no blending),
+  /// turned clockwise by `degrees` into `dst` (nullptr: all of it); the
+  /// renderer's target, clip and draw state are left as they were.
+  SDL_Texture* CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* dst, int degrees, bool mirror);
   void DropTexture(SDL_Texture* tex);
 
   Vec2 PixelToDesign(float px, float py) const {
@@ -978,6 +982,40 @@ void SdlBackend::Impl::DropTurned(std::vector<Turned>& list, size_t i) {
   list.erase(list.begin() + static_cast<long>(i));
 }
 
+SDL_Texture* SdlBackend::Impl::CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* dst, int degrees,
+                                        bool mirror) {
+  SDL_Texture* out = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!out) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(renderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer);
+  Uint8 cr, cg, cb, ca, dr, dg, db, da;
+  SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(tex, &ca);
+  SDL_BlendMode drawMode;
+  SDL_GetRenderDrawBlendMode(renderer, &drawMode);
+  SDL_GetRenderDrawColor(renderer, &dr, &dg, &db, &da);
+  SDL_SetRenderTarget(renderer, out);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  if (degrees == 0 && !mirror) SDL_RenderCopyF(renderer, tex, nullptr, dst);
+  else SDL_RenderCopyExF(renderer, tex, nullptr, dst, degrees, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, cr, cg, cb);
+  SDL_SetTextureAlphaMod(tex, ca);
+  SDL_SetRenderTarget(renderer, before);
+  SDL_SetRenderDrawBlendMode(renderer, drawMode);
+  SDL_SetRenderDrawColor(renderer, dr, dg, db, da);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
 const SdlBackend::Impl::Turned* SdlBackend::Impl::TurnedTexture(SDL_Texture* tex, int w, int h, int degrees,
                                                                 bool mirror) {
   // Enough for the figures on screen to keep the angles of their clips; past
@@ -1008,35 +1046,9 @@ const SdlBackend::Impl::Turned* SdlBackend::Impl::TurnedTexture(SDL_Texture* tex
     if (!oldestList || (oldestList == &list && oldestList->empty())) break;
     DropTurned(*oldestList, oldest);
   }
-  SDL_Texture* out = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
-  if (!out) return nullptr;
-  SDL_Texture* before = SDL_GetRenderTarget(renderer);
-  SDL_Rect clip;
-  SDL_RenderGetClipRect(renderer, &clip);
-  const bool clipped = SDL_RenderIsClipEnabled(renderer);
-  Uint8 cr, cg, cb, ca, dr, dg, db, da;
-  SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
-  SDL_GetTextureAlphaMod(tex, &ca);
-  SDL_BlendMode drawMode;
-  SDL_GetRenderDrawBlendMode(renderer, &drawMode);
-  SDL_GetRenderDrawColor(renderer, &dr, &dg, &db, &da);
-  SDL_SetRenderTarget(renderer, out);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-  SDL_RenderClear(renderer);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
   const SDL_FRect dst{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
-  SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(tex, cr, cg, cb);
-  SDL_SetTextureAlphaMod(tex, ca);
-  SDL_SetRenderTarget(renderer, before);
-  SDL_SetRenderDrawBlendMode(renderer, drawMode);
-  SDL_SetRenderDrawColor(renderer, dr, dg, db, da);
-  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  SDL_Texture* out = CopyInto(tex, bw, bh, &dst, degrees, mirror);
+  if (!out) return nullptr;
   turnedBytes += bytes;
   list.push_back({w, h, degrees, mirror, bw, bh, drawSerial, out});
   return &list.back();
@@ -1059,26 +1071,8 @@ SDL_Texture* SdlBackend::Impl::FittedTexture(SDL_Texture* tex, int w, int h) {
   }
   it->lastUsed = drawSerial;
   if (it->tex || ++it->hits < 2) return it->tex;
-  SDL_Texture* out = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* out = CopyInto(tex, w, h, nullptr, 0, false);
   if (!out) return nullptr;
-  SDL_Texture* before = SDL_GetRenderTarget(renderer);
-  SDL_Rect clip;
-  SDL_RenderGetClipRect(renderer, &clip);
-  const bool clipped = SDL_RenderIsClipEnabled(renderer);
-  Uint8 r, g, b, a;
-  SDL_GetTextureColorMod(tex, &r, &g, &b);
-  SDL_GetTextureAlphaMod(tex, &a);
-  SDL_SetRenderTarget(renderer, out);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderCopy(renderer, tex, nullptr, nullptr);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(tex, r, g, b);
-  SDL_SetTextureAlphaMod(tex, a);
-  SDL_SetRenderTarget(renderer, before);
-  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
   it->tex = out;
   return out;
 }
