@@ -22,6 +22,7 @@
 #include "scenes/fade.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
+#include "tests/support/test_content.h"
 
 namespace wm {
 namespace {
@@ -83,14 +84,7 @@ class PatientList : public ::testing::Test {
     for (int i = 0; i < patients; ++i) {
       Patient& p = patientStore.emplace_back();
       p.name = "p" + std::to_string(i);
-      p.face = SpriteNamed("face_" + std::to_string(i % 3 + 1));
-      p.hair = SpriteNamed("hair_1");
-      p.openEyes = SpriteNamed("eyes_open_1");
-      p.closedEyes = SpriteNamed("eyes_closed_1");
-      p.pupils = SpriteNamed("pupils_1");
-      p.sadMouth = SpriteNamed("mouth_sad");
-      p.neutralMouth = SpriteNamed("mouth_neutral");
-      p.happyMouth = SpriteNamed("mouth_happy");
+      test::GiveTestFigure(p, i % 3 + 1);
       p.skinColour = &skin;
       p.hairColour = &hairColour;
       hospital.patients.push_back(&p);

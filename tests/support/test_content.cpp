@@ -35,16 +35,7 @@ Sickness& AddSickness(Content& c, const std::string& name, std::vector<const Til
 Patient& AddPatient(Content& c, const std::string& name, std::vector<const Sickness*> sicknesses) {
   Patient p;
   p.name = name;
-  p.face = SpriteNamed("face_1");
-  p.body = SpriteNamed("body_1");
-  p.legs = SpriteNamed("legs_1");
-  p.hair = SpriteNamed("hair_1");
-  p.openEyes = SpriteNamed("eyes_open_1");
-  p.closedEyes = SpriteNamed("eyes_closed_1");
-  p.pupils = SpriteNamed("pupils_1");
-  p.sadMouth = SpriteNamed("mouth_sad");
-  p.neutralMouth = SpriteNamed("mouth_neutral");
-  p.happyMouth = SpriteNamed("mouth_happy");
+  GiveTestFigure(p);
   p.sicknesses = std::move(sicknesses);
   c.patients.push_back(std::move(p));
   return c.patients.back();
@@ -95,6 +86,19 @@ const Tile* Kind(const Content& content, std::string_view name) {
   const Tile* t = content.FindTile(std::string(name));
   assert(t && "test content has no tile kind by that name; see tests/support/test_content.h");
   return t;
+}
+
+void GiveTestFigure(Patient& p, int face) {
+  p.face = SpriteNamed("face_" + std::to_string(face));
+  p.body = SpriteNamed("body_1");
+  p.legs = SpriteNamed("legs_1");
+  p.hair = SpriteNamed("hair_1");
+  p.openEyes = SpriteNamed("eyes_open_1");
+  p.closedEyes = SpriteNamed("eyes_closed_1");
+  p.pupils = SpriteNamed("pupils_1");
+  p.sadMouth = SpriteNamed("mouth_sad");
+  p.neutralMouth = SpriteNamed("mouth_neutral");
+  p.happyMouth = SpriteNamed("mouth_happy");
 }
 
 }  // namespace wm::test

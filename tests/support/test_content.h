@@ -23,6 +23,10 @@ std::unique_ptr<Content> MakeTestContent();
 /// The kind with that name (a letter above); asserts when there is none.
 const Tile* Kind(const Content& content, std::string_view name);
 
+/// Gives the patient the shipped art for every figure layer: face `face`
+/// (1 to 3), body, legs, hair, eyes, pupils and the three mouths.
+void GiveTestFigure(Patient& p, int face = 1);
+
 /// Patient indices of the "General" hospital.
 enum TestPatient { kAnn = 0, kBob = 1, kCat = 2, kDan = 3, kEve = 4 };
 
