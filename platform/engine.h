@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/notices.h"
 #include "platform/random.h"
 #include "platform/scene_object.h"
 #include "platform/task.h"
@@ -132,6 +133,8 @@ class Engine {
   void SetAudio(std::unique_ptr<AudioService> audio);
   AdsService& ads();
   void SetAds(std::unique_ptr<AdsService> ads);
+  /// What the player must be told on screen (see platform/notices.h).
+  Notices& notices() { return notices_; }
   /// Screen width in pixels as the platform reports it.
   int screenWidthPixels = 720;
 
@@ -194,6 +197,7 @@ class Engine {
   uint64_t frameCount_ = 0;
   bool inFrame_ = false;
   Random random_;
+  Notices notices_;
   std::unique_ptr<Preferences> prefs_;
   std::unique_ptr<PointerInput> pointer_;
   std::unique_ptr<AudioService> audio_;

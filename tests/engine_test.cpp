@@ -391,5 +391,25 @@ TEST(EngineAnimator, EventNamingNoOperationFailsWhenBuilt) {
   EXPECT_THROW(e.LoadScene("S"), std::logic_error);
 }
 
+TEST(EngineNotices, ATextIsSaidOnceWhileQueuedOrShowingAndTheQueueSurvivesSceneLoads) {
+  Engine e;
+  e.RegisterScene("S", [](Engine&, SceneObject&) {});
+  e.LoadScene("S");
+  Notices& n = e.notices();
+  n.Post("Saving failed");
+  n.Post("Saving failed");  // a fault that recurs every frame
+  n.Post("No browser");
+  n.Post("");
+  EXPECT_EQ(n.current(), "Saving failed");
+  e.LoadScene("S");
+  n.Next();
+  EXPECT_EQ(e.notices().current(), "No browser");
+  n.Next();
+  EXPECT_TRUE(n.empty());
+  n.Post("Saving failed");  // said again once it is gone
+  EXPECT_EQ(n.current(), "Saving failed");
+  EXPECT_EQ(n.history().size(), 3u);
+}
+
 }  // namespace
 }  // namespace wm
