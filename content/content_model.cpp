@@ -1,5 +1,6 @@
 #include "content/content_model.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/ascii.h"
@@ -19,7 +20,10 @@ std::string Hospital::GetPatientId(const Patient* patient) const { return hospit
 
 int32_t Hospital::GetPatientStars(const Patient* patient) const {
   assert(store && "Hospital has no preferences store; Content::BindStore must run first");
-  return store->GetInt(GetPatientId(patient), 0);
+  // The game writes only 1 to 3; anything else comes from a damaged or edited
+  // file and is read as the nearest value the game could have written, so
+  // that sums cannot overflow and one bad entry cannot lock the hospitals.
+  return std::clamp<int32_t>(store->GetInt(GetPatientId(patient), 0), 0, 3);
 }
 
 void Hospital::SetPatientStars(const Patient* patient, int32_t stars) const {

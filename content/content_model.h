@@ -75,6 +75,8 @@ struct Hospital {
   /// The store the star records are read from and written to.
   Preferences* store = nullptr;
 
+  /// The patient's stars, 0 to 3 (a stored value outside that range is damage
+  /// and reads as the nearest end).
   int32_t GetPatientStars(const Patient* patient) const;
   /// Stores `stars` if it is more than what is stored; never lowers a record.
   void SetPatientStars(const Patient* patient, int32_t stars) const;

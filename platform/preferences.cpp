@@ -146,6 +146,33 @@ std::string Explain(const std::string& path, int rc, const std::string& message)
   return message;
 }
 
+StoreFault FaultOf(sqlite3* db) {
+  if (!db) return StoreFault::other;
+  const int sys = sqlite3_system_errno(db);
+  switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreFault::busy;
+    case SQLITE_FULL:
+      return StoreFault::full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return StoreFault::readOnly;
+    case SQLITE_IOERR:
+      if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return StoreFault::full;
+      if (sys == EROFS || sys == EACCES || sys == EPERM) return StoreFault::readOnly;
+      return StoreFault::io;
+    default:
+      return StoreFault::other;
+  }
+}
+
+/// The name SQLite is given for `path`: a relative path gets "./" in front,
+/// so that a file named "file:…" is never read as an SQLite URI (Debian's
+/// SQLite reads URIs in every open).
+std::string PlainName(const std::string& path) { return path.front() == '/' ? path : "./" + path; }
+
 [[noreturn]] void ThrowOpen(const std::string& path, const std::string& reason) {
   throw std::runtime_error("cannot open preferences file " + path + ": " + reason);
 }
@@ -231,8 +258,9 @@ std::string FirstProblem(const std::string& report) {
 
 /// Checks that the database is intact and that it is (or can become) a
 /// preferences store. Throws Damaged with a reason when it is not; throws
-/// SqliteError for failures that say nothing about the file.
-void Inspect(sqlite3* db) {
+/// SqliteError for failures that say nothing about the file. Returns whether
+/// the preferences table exists already.
+bool Inspect(sqlite3* db) {
   // One read transaction, so that every query sees the same snapshot: another
   // copy of the game may be creating the table at this very moment.
   if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -254,7 +282,7 @@ void Inspect(sqlite3* db) {
       // other program's database, which is not ours to add a table to.
       const std::vector<std::string> all = QueryText(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
       if (!all.empty()) throw Damaged{"it holds other tables (" + all[0] + ") and no preferences table"};
-      return;
+      return false;
     }
     if (types[0] != "table") throw Damaged{"the preferences table is a " + types[0]};
 
@@ -283,12 +311,13 @@ void Inspect(sqlite3* db) {
     if (IsDamageCode(e.rc)) throw Damaged{e.message};
     throw;
   }
+  return true;
 }
 
 /// Opens a connection; `path` may not exist yet (it is then created empty).
 Connection OpenConnection(const std::string& path) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(PlainName(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) ThrowOpen(path, Explain(path, rc, Reason(db.get())));
   sqlite3_extended_result_codes(db.get(), 1);
@@ -315,7 +344,7 @@ void Exec(sqlite3* db, const std::string& path, const char* sql, const char* wha
 
 /// Sets the journal and sync modes and makes sure the table exists. The file
 /// has passed inspection already.
-void Configure(sqlite3* db, const std::string& path) {
+void Configure(sqlite3* db, const std::string& path, bool hasTable) {
   // Switching a new file to WAL needs the exclusive lock, and SQLite answers
   // SQLITE_BUSY at once, without the busy handler, when another copy of the
   // game is in the middle of the same switch: wait for it here instead.
@@ -340,11 +369,23 @@ void Configure(sqlite3* db, const std::string& path) {
   }
   Exec(db, path, "PRAGMA synchronous=FULL", "cannot set synchronous=FULL");
   // BEGIN IMMEDIATE also proves that this connection can take the write lock.
-  Exec(db, path,
-       "BEGIN IMMEDIATE;"
-       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-       "COMMIT;",
-       "cannot create the preferences table");
+  // A store that has its table already and whose lock another program holds
+  // (a second copy of the game in a long write, a tool) opens all the same:
+  // the game can be played, and its saves wait or are kept until they work.
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db,
+                              "BEGIN IMMEDIATE;"
+                              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                              "COMMIT;",
+                              nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string reason = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    const int code = sqlite3_extended_errcode(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    if (!(busy && hasTable)) ThrowOpen(path, "cannot create the preferences table: " + Explain(path, code, reason));
+  }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
@@ -406,9 +447,10 @@ bool SameFile(const struct stat& a, const std::string& path) {
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-class SqlitePreferences final : public Preferences {
+class SqlitePreferences final : public SqliteStore {
  public:
   SqlitePreferences(std::string path, Connection db) : path_(std::move(path)), db_(std::move(db)) {
+    haveOpened_ = stat(path_.c_str(), &opened_) == 0;
     try {
       get_ = Prepare(db_.get(), "SELECT value FROM prefs WHERE key = ?1", SQLITE_PREPARE_PERSISTENT);
       set_ = Prepare(db_.get(),
@@ -418,6 +460,7 @@ class SqlitePreferences final : public Preferences {
       begin_ = Prepare(db_.get(), "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
       commit_ = Prepare(db_.get(), "COMMIT", SQLITE_PREPARE_PERSISTENT);
       rollback_ = Prepare(db_.get(), "ROLLBACK", SQLITE_PREPARE_PERSISTENT);
+      all_ = Prepare(db_.get(), "SELECT key, value FROM prefs ORDER BY key", SQLITE_PREPARE_PERSISTENT);
     } catch (const SqliteError& e) {
       ThrowOpen(path_, "cannot prepare statements: " + e.message);
     }
@@ -447,9 +490,47 @@ class SqlitePreferences final : public Preferences {
 
   bool HasKey(const std::string& key) const override { return Read(key).has_value(); }
 
+  std::optional<int32_t> Find(const std::string& key) const override { return Read(key); }
+
+  std::vector<std::pair<std::string, int32_t>> Entries() const override {
+    StatementUse use(all_.get());
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (;;) {
+      const int rc = sqlite3_step(use.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail("read");
+      const unsigned char* key = sqlite3_column_text(use.get(), 0);
+      const int bytes = sqlite3_column_bytes(use.get(), 0);
+      entries.emplace_back(std::string(key ? reinterpret_cast<const char*>(key) : "", static_cast<size_t>(bytes)),
+                           Narrow(sqlite3_column_int64(use.get(), 1)));
+    }
+    return entries;
+  }
+
+  FileState CheckFile() const override {
+    struct stat now;
+    if (stat(path_.c_str(), &now) != 0) return errno == ENOENT || errno == ENOTDIR ? FileState::gone : FileState::same;
+    if (!haveOpened_) return FileState::same;
+    return now.st_dev == opened_.st_dev && now.st_ino == opened_.st_ino ? FileState::same : FileState::replaced;
+  }
+
+  void LetGo() override { sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
+  void SetBusyTimeout(int milliseconds) override { sqlite3_busy_timeout(db_.get(), milliseconds); }
+
+  const std::string& path() const override { return path_; }
+
  private:
   [[noreturn]] void Fail(const char* what) const {
-    throw std::runtime_error("preferences file " + path_ + ": cannot " + what + ": " + Reason(db_.get()));
+    throw PreferencesError("preferences file " + path_ + ": cannot " + what + ": " + Reason(db_.get()),
+                           FaultOf(db_.get()));
+  }
+
+  // Only this code writes the file, but clamp rather than wrap should some
+  // other tool have stored a 64-bit number.
+  static int32_t Narrow(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   }
 
   void BindKey(sqlite3_stmt* s, const std::string& key) const {
@@ -465,11 +546,7 @@ class SqlitePreferences final : public Preferences {
     const int rc = sqlite3_step(use.get());
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) Fail("read");
-    // Only this code writes the file, but clamp rather than wrap should some
-    // other tool have stored a 64-bit number.
-    const int64_t v = sqlite3_column_int64(use.get(), 0);
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return Narrow(sqlite3_column_int64(use.get(), 0));
   }
 
   void Write(const std::string& key, int32_t value) {
@@ -485,23 +562,41 @@ class SqlitePreferences final : public Preferences {
   }
 
   std::string path_;
+  struct stat opened_ {};
+  bool haveOpened_ = false;
   Connection db_;  // Declared before the statements so that it is closed after them.
-  Statement get_, set_, begin_, commit_, rollback_;
+  Statement get_, set_, begin_, commit_, rollback_, all_;
 };
+
+/// What kind of thing `st` describes, for a refusal.
+const char* KindOf(const struct stat& st) {
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  return "not a regular file";
+}
 
 }  // namespace
 
-std::unique_ptr<Preferences> OpenSqlitePreferences(const std::string& path) {
+std::unique_ptr<Preferences> OpenSqlitePreferences(const std::string& path) { return OpenSqliteStore(path); }
+
+std::unique_ptr<SqliteStore> OpenSqliteStore(const std::string& path) {
   if (path.empty()) throw std::runtime_error("cannot open preferences file: the path is empty");
+  // Only a regular file (or none yet) is a store: SQLite would otherwise
+  // write its journal beside a device and read or write the device itself.
+  if (struct stat st; stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) ThrowOpen(path, "it is a folder");
+    if (!S_ISREG(st.st_mode)) ThrowOpen(path, std::string("it is ") + KindOf(st) + ", not a regular file");
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    ThrowOpen(path, std::strerror(errno));
+  }
   const fs::path p(path);
   if (p.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
     if (ec) ThrowOpen(path, "cannot create the folder " + p.parent_path().string() + ": " + ec.message());
-  }
-  {
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) ThrowOpen(path, "it is a folder");
   }
 
   // A second round only happens after a damaged file was moved aside (or when
@@ -512,15 +607,16 @@ std::unique_ptr<Preferences> OpenSqlitePreferences(const std::string& path) {
     struct stat inspected {};
     const bool haveStat = stat(path.c_str(), &inspected) == 0;
     std::string damage;
+    bool hasTable = false;
     try {
-      Inspect(db.get());
+      hasTable = Inspect(db.get());
     } catch (const Damaged& d) {
       damage = d.reason;
     } catch (const SqliteError& e) {
       ThrowOpen(path, Explain(path, e.rc, e.message));
     }
     if (damage.empty()) {
-      Configure(db.get(), path);
+      Configure(db.get(), path, hasTable);
       return std::make_unique<SqlitePreferences>(path, std::move(db));
     }
     db.reset();

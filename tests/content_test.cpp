@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -109,6 +110,27 @@ TEST(ContentStars, SetPatientStarsNeverLowersAndZeroWritesNothing) {
   EXPECT_FALSE(f.store.HasKey("St. Mercy_Ben"));
 }
 
+TEST(ContentStars, DamagedValuesReadAsTheNearestStarCountAndSumsStayInRange) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t stored;
+    int32_t reads;
+  };
+  const Case cases[] = {{kMax, 3}, {4, 3}, {3, 3}, {1, 1}, {0, 0}, {-1, 0}, {kMin, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StarFixture f("H", {"a", "b", "c"});
+    for (const char* key : {"H_a", "H_b", "H_c"}) f.store.SetInt(key, c.stored);
+    EXPECT_EQ(f.hospital.GetPatientStars(f.hospital.patients[0]), c.reads);
+    // Three of them would overflow a plain sum.
+    EXPECT_EQ(f.hospital.GetEarnedStars(), 3 * c.reads);
+    // A better result still raises a damaged low record; a damaged high one stays.
+    f.hospital.SetPatientStars(f.hospital.patients[0], 2);
+    EXPECT_EQ(f.hospital.GetPatientStars(f.hospital.patients[0]), std::max(c.reads, 2));
+  }
+}
+
 TEST(ContentStars, Totals) {
   StarFixture f("H", {"a", "b", "c", "d", "e"});
   EXPECT_EQ(f.hospital.GetEarnedStars(), 0);
@@ -116,15 +138,15 @@ TEST(ContentStars, Totals) {
 
   f.hospital.SetPatientStars(f.hospital.patients[0], 3);
   f.hospital.SetPatientStars(f.hospital.patients[3], 1);
-  // A value the game never writes still counts in full, unclamped.
+  // A value the game never writes is damage and counts as the nearest it writes.
   f.store.SetInt("H_e", 7);
-  EXPECT_EQ(f.hospital.GetPatientStars(f.hospital.patients[4]), 7);
-  EXPECT_EQ(f.hospital.GetEarnedStars(), 3 + 1 + 7);
+  EXPECT_EQ(f.hospital.GetPatientStars(f.hospital.patients[4]), 3);
+  EXPECT_EQ(f.hospital.GetEarnedStars(), 3 + 1 + 3);
   EXPECT_EQ(f.hospital.GetTotalStars(), 15);  // the records are not consulted
 
   // A patient listed twice counts twice, and adds three to the total.
   f.hospital.patients.push_back(f.hospital.patients[0]);
-  EXPECT_EQ(f.hospital.GetEarnedStars(), 3 + 1 + 7 + 3);
+  EXPECT_EQ(f.hospital.GetEarnedStars(), 3 + 1 + 3 + 3);
   EXPECT_EQ(f.hospital.GetTotalStars(), 18);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,25 @@ TEST_F(HospitalList, UnlocksByTheStarsEarnedOverTheWholeList) {
       EXPECT_EQ(ButtonAt(i).starText->activeSelf(), c.unlocked[i]);
       EXPECT_EQ(ButtonAt(i).requireText->activeSelf(), !c.unlocked[i]);
     }
+  }
+}
+
+TEST_F(HospitalList, DamagedStarValuesNeitherLockTheFirstHospitalNorOpenTheOthers) {
+  // Values a damaged or edited file may hold: a plain sum of two of them
+  // wraps below zero, which would lock even the first hospital.
+  const int32_t damaged[] = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 1000, -7};
+  for (int32_t value : damaged) {
+    SCOPED_TRACE(value);
+    hospitals.clear();
+    std::vector<const Hospital*> list3 = {AddHospital(2), AddHospital(2), AddHospital(2)};
+    for (const Hospital* h : list3)
+      for (int p = 0; p < 2; ++p) Stars(h, p, value);
+    list->hospitals = list3;
+    Activate();
+    EXPECT_TRUE(Unlocked(0));
+    EXPECT_FALSE(Unlocked(1));  // at most 3 a patient: 18 stars in all
+    const std::string expected = value > 0 ? "6 / 6" : "0 / 6";
+    EXPECT_EQ(ButtonAt(0).starCount->text, expected);
   }
 }
 

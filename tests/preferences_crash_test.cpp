@@ -260,7 +260,10 @@ class StarModel {
     for (int h = 0; h < catalog.hospitals(); ++h) {
       for (size_t p = 0; p < catalog.hospital(h).patients.size(); ++p) {
         const StarKey key{h, static_cast<int>(p)};
-        const int32_t stored = catalog.hospital(h).GetPatientStars(catalog.patient(h, key.second));
+        // The raw record: the writers store counts far above three, so that
+        // every write raises it, and the hospital reads such values as damage.
+        const Hospital& hospital = catalog.hospital(h);
+        const int32_t stored = hospital.store->GetInt(hospital.GetPatientId(catalog.patient(h, key.second)), 0);
         const int32_t before = best_[key];
         int32_t must = before;
         std::set<int32_t> may{before};

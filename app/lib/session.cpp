@@ -14,6 +14,7 @@
 #include "platform/animator.h"
 #include "platform/pointer_input.h"
 #include "platform/preferences.h"
+#include "platform/progress_store.h"
 #include "platform/simulated_ads.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
@@ -61,7 +62,8 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   if (replay) CheckReplayFits(*replay, contentHash, options_.replay);
 
   if (replay) engine_.SetPrefs(ReplayPreferences(*replay));
-  else if (!options_.prefsPath.empty()) engine_.SetPrefs(OpenSqlitePreferences(options_.prefsPath));
+  else if (!options_.prefsPath.empty())
+    engine_.SetPrefs(OpenProgressStore(options_.prefsPath, [this](const std::string& text) { engine_.notices().Post(text); }));
   content_->BindStore(engine_.prefs());
 
   // One seed for everything drawn before the first board seeds the generator
