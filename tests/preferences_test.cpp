@@ -556,5 +556,60 @@ TEST(PreferencesUnopenable, ReadOnlyFileIsNotMovedAside) {
   EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.damaged").empty());
 }
 
+TEST(PreferencesUnopenable, AnythingButARegularFileIsRefusedAndNothingAppearsBesideIt) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.db");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketLink = dir.File("to-null.db");
+  fs::create_symlink("/dev/null", socketLink);
+  struct Case {
+    std::string path;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"/dev/null", "character device"},
+      {"/dev/zero", "character device"},
+      {fifo, "pipe"},
+      {socketLink, "character device"},  // a link is judged by what it points at
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      OpenSqlitePreferences(c.path);
+      ADD_FAILURE() << "a " << c.kind << " must not be taken for a store";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.kind), std::string::npos) << e.what();
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(c.path + suffix)) << suffix;
+  }
+}
+
+/// Runs in `dir` as the working folder, and goes back afterwards.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir) : back_(fs::current_path()) { fs::current_path(dir); }
+  ~InFolder() { fs::current_path(back_); }
+
+ private:
+  fs::path back_;
+};
+
+TEST(PreferencesSqlite, APathThatLooksLikeAnSqliteUriIsAPlainFileName) {
+  const char* names[] = {"file:p.db", "file:p.db?mode=memory", "file:p.db?vfs=nonesuch", "file:%41.db"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    InFolder in(dir.path());
+    OpenSqlitePreferences(name)->SetInt("x", 7);
+    // Exactly the file named, and nothing else (no "file:" folder, no other name).
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(".")) entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    EXPECT_TRUE(fs::is_regular_file(name));
+    EXPECT_EQ(OpenSqlitePreferences(name)->GetInt("x", 0), 7);
+  }
+}
+
 }  // namespace
 }  // namespace wm
