@@ -268,7 +268,9 @@ TEST_F(PatientList, StarsChooseTheStarSpritesAndTheMouth) {
       {1, "star_full", "star_empty", "star_empty", "mouth_sad"},
       {2, "star_full", "star_full", "star_empty", "mouth_neutral"},
       {3, "star_full", "star_full", "star_full", "mouth_happy"},
-      {4, "star_full", "star_full", "star_empty", nullptr},
+      // A count the game never writes is damage, read as the nearest it writes.
+      {4, "star_full", "star_full", "star_full", "mouth_happy"},
+      {-1, "star_empty", "star_empty", "star_empty", "mouth_sad"},
   };
   Open(5, 2000);
   for (const Case& c : cases) {
