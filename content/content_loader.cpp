@@ -216,6 +216,8 @@ SpriteManifest LoadManifest(const std::string& contentDir, const std::string* te
     if (!list[i].is_object()) Fail(m.path, index, "must be an object");
     const std::string name = Node{m.path, index, list[i]}.String("name", true);
     const Node n{m.path, index + " " + Quoted(name), list[i]};
+    if (const char* fault = SpriteNameFault(name))
+      Fail(m.path, n.At("name"), "sprite name " + std::string(fault) + ": a sprite's name must be a plain file name");
     float size[2];
     const char* keys[2] = {"width", "height"};
     for (int k = 0; k < 2; ++k) {
@@ -291,6 +293,8 @@ void Loader::ForEachEntry(const File& f, const char* key, Fn&& fn) {
 
 const Sprite* Loader::ResolveSprite(const Node& n, const char* key) {
   const std::string name = n.String(key, true);
+  if (const char* fault = SpriteNameFault(name))
+    Fail(n.file, n.At(key), "sprite name " + Quoted(name) + " " + fault + ": a sprite's name must be a plain file name");
   if (manifest_.present && !manifest_.sizes.count(name))
     Fail(n.file, n.At(key), "unknown sprite " + Quoted(name) + " (not in " + manifest_.path + ")");
   return SpriteNamed(name);

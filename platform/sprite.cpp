@@ -22,6 +22,16 @@ const Sprite* SpriteRegistry::Find(std::string_view name) const {
   return it == sprites_.end() ? nullptr : it->second.get();
 }
 
+const char* SpriteNameFault(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.size() > kMaxSpriteNameBytes) return "is longer than 200 bytes";
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f) return "has a control character";
+  if (name.find_first_of("/\\") != std::string_view::npos) return "has a path separator ('/' or '\\')";
+  if (name.find("..") != std::string_view::npos) return "has \"..\" in it";
+  return nullptr;
+}
+
 void SpriteRegistry::SetSize(std::string_view name, float w, float h) {
   auto* s = const_cast<Sprite*>(Get(name));
   s->width = w;

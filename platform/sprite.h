@@ -29,6 +29,16 @@ class SpriteRegistry {
   std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites_;
 };
 
+/// Longest sprite name in bytes: the name plus ".svg" must stay a file name
+/// on every file system the game runs on.
+inline constexpr size_t kMaxSpriteNameBytes = 200;
+
+/// Why `name` cannot name a sprite, or nullptr when it can. A sprite's art is
+/// the file art/<name>.svg, and names come from content, so a name is one
+/// plain file name: not empty, no '/' or '\\', no "..", no control
+/// characters, at most kMaxSpriteNameBytes bytes.
+const char* SpriteNameFault(std::string_view name);
+
 inline const Sprite* SpriteNamed(std::string_view name) { return SpriteRegistry::Instance().Get(name); }
 
 }  // namespace wm

@@ -622,6 +622,57 @@ TEST(ContentLoad, UnknownSpriteNamesTheManifest) {
   }
 }
 
+TEST(ContentLoad, SpriteNamesThatAreNotPlainFileNamesAreRefused) {
+  // A sprite's art is art/<name>.svg and its raster is cached under a name of
+  // its own: a name that is a path would read and write outside the game's folders.
+  struct Case {
+    std::string name;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"../../../../some/where/evil", "has a path separator ('/' or '\\')"},
+      {"pills/red", "has a path separator ('/' or '\\')"},
+      {"pills\\red", "has a path separator ('/' or '\\')"},
+      {"/etc/passwd", "has a path separator ('/' or '\\')"},
+      {"..", "has \"..\" in it"},
+      {"pill..red", "has \"..\" in it"},
+      {"pill\tred", "has a control character"},
+      {"\x1b]0;owned\x07", "has a control character"},
+      {std::string(201, 'p'), "is longer than 200 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool withManifest : {true, false}) {
+      // Checked before the manifest, and also where no manifest vouches for the names.
+      ContentCopy copy(kRealContent);
+      if (!withManifest) fs::remove(copy.Manifest());
+      copy.Set("tiles", "/tiles/1/tileSprite", c.name);
+      try {
+        LoadContent(copy.dir());
+        ADD_FAILURE() << "loaded without complaint";
+      } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), copy.Path("tiles"));
+        EXPECT_EQ(e.entry(), Label("tiles", 1) + ".tileSprite");
+        EXPECT_EQ(e.reason(), "sprite name \"" + c.name + "\" " + c.fault + ": a sprite's name must be a plain file name");
+      }
+    }
+    // The manifest's own names are held to the same rule.
+    ContentCopy copy(kRealContent);
+    json manifest = ReadJson(copy.Manifest());
+    manifest["sprites"].push_back({{"name", c.name}, {"width", 10}, {"height", 10}});
+    std::ofstream(copy.Manifest(), std::ios::trunc) << manifest.dump();
+    const size_t at = manifest["sprites"].size() - 1;
+    try {
+      LoadContent(copy.dir());
+      ADD_FAILURE() << "loaded without complaint";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.file(), fs::path(copy.Manifest()).lexically_normal().string());
+      EXPECT_EQ(e.entry(), "sprites[" + std::to_string(at) + "] \"" + c.name + "\".name");
+      EXPECT_EQ(e.reason(), "sprite name " + c.fault + ": a sprite's name must be a plain file name");
+    }
+  }
+}
+
 TEST(ContentLoad, LimitsThatStillFit) {
   // The counterparts of the broken cases: right at the edge, the content loads.
   struct Case {

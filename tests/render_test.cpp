@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/particle_emitter.h"
 #include "platform/pointer_input.h"
 #include "platform/scene_object.h"
+#include "platform/sdl/raster_file.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -458,6 +460,150 @@ TEST_F(RenderTest, SpritesRasteriseLazilyOncePerAtlas) {
   Draw();
   EXPECT_EQ(backend_.stats().spritesRasterised, 3);
   EXPECT_EQ(backend_.stats().atlasRequests, 1);
+}
+
+TEST_F(RenderTest, ArtThatCannotBeReadIsReportedLikeMissingArtAndTheRestStillDraws) {
+  // A folder, a pipe and a file without read permission where the SVG should be.
+  fs::create_directory(dir_ / "art" / "rt_folder.svg");
+  ASSERT_EQ(mkfifo((dir_ / "art" / "rt_pipe.svg").c_str(), 0600), 0);
+  WriteSvg(dir_ / "art" / "rt_unreadable.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/>");
+  fs::permissions(dir_ / "art" / "rt_unreadable.svg", fs::perms::none);
+  AddImage("folder", "rt_folder", {-200, 0}, {100, 100});
+  AddImage("pipe", "rt_pipe", {0, 0}, {100, 100});
+  AddImage("unreadable", "rt_unreadable", {200, 0}, {100, 100});
+  AddImage("fine", "rt_green", {0, 300}, {100, 100});
+  testing::internal::CaptureStderr();
+  Draw();
+  Draw();
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const char* name : {"rt_folder", "rt_pipe"})
+    EXPECT_NE(err.find(std::string("sprite \"") + name + "\" has no art"), std::string::npos) << err;
+  if (access((dir_ / "art" / "rt_unreadable.svg").c_str(), R_OK) != 0) {
+    EXPECT_NE(err.find("sprite \"rt_unreadable\" has no art"), std::string::npos) << err;
+  }
+  EXPECT_RGBA_NEAR(At(-200, 0), 0, 0, 0, 0, 0);
+  EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 0, 0, 0);
+  EXPECT_RGBA_NEAR(At(0, 300), 0, 255, 0, 255, 2);
+  fs::permissions(dir_ / "art" / "rt_unreadable.svg", fs::perms::owner_all);
+}
+
+TEST_F(RenderTest, ASpriteNameThatIsAPathReadsNothingOutsideTheArtFolder) {
+  // The picture sits one folder up from art/, where "../rt_outside" would find it.
+  WriteSvg(dir_ / "rt_outside.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/>");
+  AddImage("outside", "../rt_outside", {0, 0}, {100, 100});
+  testing::internal::CaptureStderr();
+  Draw();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("sprite has no art: its name has a path separator"), std::string::npos) << err;
+  EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 0, 0, 0);
+}
+
+// --- the raster cache --------------------------------------------------------
+
+/// Rasters kept on disk between runs. Every raster is kept, however fast it
+/// was made, so the test does not hang on how fast this machine rasterises.
+class RasterCacheTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    WriteSvg(dir_ / "art" / "rt_cached.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#ff8000\"/>");
+    cache_ = dir_ / "cache";
+  }
+  /// A fresh start of the backend on the same cache, drawing the cached sprite.
+  void StartAndDraw() {
+    backend_.Close();
+    BackendOptions o;
+    o.headless = true;
+    o.width = kW;
+    o.height = kH;
+    o.assetsDir = dir_.string();
+    o.rasterCacheDir = cache_.string();
+    o.rasterCacheAfterNs = 0;
+    ASSERT_TRUE(backend_.Open(o));
+    Draw();
+  }
+  std::vector<fs::path> CacheFiles() const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(cache_, ec)) files.push_back(e.path());
+    return files;
+  }
+  static std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::path cache_;
+};
+
+TEST_F(RasterCacheTest, ADamagedStaleOrHostileCacheFileIsDroppedAndMadeAfresh) {
+  AddImage("cached", "rt_cached", {0, 0}, {200, 200});
+  StartAndDraw();
+  EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
+  const auto files = CacheFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const fs::path file = files.front();
+  EXPECT_EQ(file.filename().string().find("rt_cached"), std::string::npos) << "the name is a hash, not the sprite's";
+  const std::string good = Bytes(file);
+  ASSERT_GT(good.size(), 28u);
+  auto u32 = [](std::string s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    return s;
+  };
+  // Blue pixels under the checksum of the orange ones: read as valid, the
+  // sprite would come out blue.
+  std::string blue = good;
+  for (size_t i = 28; i + 4 <= blue.size(); i += 4) {
+    blue[i] = 0;
+    blue[i + 1] = 0;
+    blue[i + 2] = static_cast<char>(255);
+  }
+  // The first format, whose loader read four bytes a pixel into a surface of
+  // the pixel format the file named: one byte a pixel wrote past it.
+  std::string firstFormat = u32(u32(u32(std::string("WMR1") + std::string(12, '\0'), 4, 64), 8, 64), 12, 0x13000801u);
+  firstFormat += std::string(64 * 64 * 4, '\x7f');
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"first format, one byte a pixel", firstFormat},
+      {"another version", u32(good, 4, 1)},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"a tail added", good + std::string(4096, '\x55')},
+      {"header claims one pixel", u32(u32(good, 12, 1), 16, 1)},
+      {"pixels that do not match the checksum", blue},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    Write(file, c.bytes);
+    StartAndDraw();
+    EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
+    EXPECT_EQ(CacheFiles().size(), 1u) << c.what;
+    EXPECT_EQ(Bytes(file), good) << c.what << ": the damaged file is replaced by a sound one";
+  }
+  // A sound file is taken as it is: blue pixels, written as the cache writes them, show blue.
+  {
+    RasterPixels orange;
+    ASSERT_TRUE(ReadRasterFile(file.string(), orange));
+    std::vector<uint8_t> px = orange.rgba;
+    for (size_t i = 0; i + 4 <= px.size(); i += 4) {
+      px[i] = 0;
+      px[i + 1] = 0;
+      px[i + 2] = 255;
+    }
+    ASSERT_TRUE(WriteRasterFile(file.string(), orange.width, orange.height, px.data(), static_cast<size_t>(orange.width) * 4));
+    StartAndDraw();
+    EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 255, 255, 2);
+  }
+  // A folder in the file's place cannot be replaced; the art still shows.
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  StartAndDraw();
+  EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
 }
 
 TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndItsScaleIsUsed) {

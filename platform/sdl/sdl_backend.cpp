@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "platform/particle_emitter.h"
 #include "platform/pointer_input.h"
 #include "platform/scene_object.h"
+#include "platform/sdl/raster_file.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -35,7 +40,6 @@ namespace {
 constexpr float kDesignW = 720, kDesignH = 1280;
 constexpr int kMaxRaster = 4096;  // largest side of a rasterised sprite
 constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
-constexpr uint64_t kCacheAfterNs = 8000000;  // rasters slower than this are kept on disk
 
 // --- a small 64-bit hash, fed word by word -------------------------------
 struct Hasher {
@@ -195,11 +199,28 @@ bool IsFlatArt(std::string_view svg) {
   return shapes == 1;
 }
 
+constexpr off_t kMaxAssetFileBytes = off_t{256} << 20;  // art and fonts larger than this are not ours
+
+/// The whole file; false, never an exception, when it is not a regular file
+/// (a folder or a pipe in its place), larger than kMaxAssetFileBytes, or
+/// cannot be read to its end.
 bool ReadFile(const std::string& path, std::vector<char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssetFileBytes;
+  if (ok) out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (ok && got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;  // an error, or the file shrank under us
+    else got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) out.clear();
+  return ok;
 }
 
 std::string FcMatch(const char* pattern) {
@@ -695,49 +716,33 @@ void SdlBackend::Impl::ChooseAtlas() {
   atlasNameV = std::move(newName);
 }
 
-/// A raster kept on disk: "WMR1", width, height, SDL pixel format, then
-/// the rows. Rasterising the big backgrounds takes longer than anything
+/// The raster of `s` kept in the cache, as a surface over `pixels`, or null.
+/// A file that is there but not exactly as we write it is removed, so it is
+/// made afresh. Rasterising the big backgrounds takes longer than anything
 /// else before the first frame; reading them back takes a few milliseconds.
-static SDL_Surface* LoadRaster(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  char magic[4];
-  uint32_t hdr[3];
-  if (!in.read(magic, 4) || std::memcmp(magic, "WMR1", 4) != 0 || !in.read(reinterpret_cast<char*>(hdr), sizeof hdr))
+static SDL_Surface* LoadCachedRaster(const std::string& path, RasterPixels& pixels, bool& wasBad) {
+  wasBad = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
+  if (!ReadRasterFile(path, pixels)) {
+    wasBad = true;
+    std::filesystem::remove(path, ec);
     return nullptr;
-  if (hdr[0] == 0 || hdr[1] == 0 || hdr[0] > kMaxRaster || hdr[1] > 4 * kMaxRaster) return nullptr;
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(hdr[0]), static_cast<int>(hdr[1]), 32, hdr[2]);
-  if (!surf) return nullptr;
-  const size_t row = static_cast<size_t>(hdr[0]) * 4;
-  for (int y = 0; y < surf->h; ++y)
-    if (!in.read(static_cast<char*>(surf->pixels) + static_cast<size_t>(y) * surf->pitch, static_cast<std::streamsize>(row))) {
-      SDL_FreeSurface(surf);
-      return nullptr;
-    }
-  return surf;
+  }
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4,
+                                            SDL_PIXELFORMAT_RGBA32);
 }
 
-static void SaveRaster(const std::string& path, SDL_Surface* surf) {
-  if (surf->format->BytesPerPixel != 4) return;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string tmp = path + ".tmp" + std::to_string(NowNs());
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    const uint32_t hdr[3] = {static_cast<uint32_t>(surf->w), static_cast<uint32_t>(surf->h), surf->format->format};
-    out.write("WMR1", 4);
-    out.write(reinterpret_cast<const char*>(hdr), sizeof hdr);
-    for (int y = 0; y < surf->h; ++y)
-      out.write(static_cast<const char*>(surf->pixels) + static_cast<size_t>(y) * surf->pitch,
-                static_cast<std::streamsize>(surf->w) * 4);
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return;
-    }
+static void SaveCachedRaster(const std::string& path, SDL_Surface* surf) {
+  SDL_Surface* rgba = surf->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? surf
+                          : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return;
+  if (SDL_LockSurface(rgba) == 0) {
+    WriteRasterFile(path, rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), static_cast<size_t>(rgba->pitch));
+    SDL_UnlockSurface(rgba);
   }
-  std::filesystem::rename(tmp, path, ec);  // whole or not at all, even with two copies running
-  if (ec) std::filesystem::remove(tmp, ec);
+  if (rgba != surf) SDL_FreeSurface(rgba);
 }
 
 bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterScale) {
@@ -747,16 +752,14 @@ bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterSca
     return false;
   }
   const int w = std::clamp(static_cast<int>(std::ceil(st.natW * rasterScale)), 1, kMaxRaster);
-  std::string cached;
-  if (!opt.rasterCacheDir.empty()) {
-    uint64_t x = 1469598103934665603ull;
-    for (char c : fileBuf) x = (x ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    char key[40];
-    std::snprintf(key, sizeof key, "-%d-%016llx.raster", w, static_cast<unsigned long long>(x));
-    cached = opt.rasterCacheDir + "/" + s->name + key;
-  }
+  const std::string cached = opt.rasterCacheDir.empty()
+                                 ? std::string()
+                                 : opt.rasterCacheDir + "/" +
+                                       RasterFileName(s->name, w, std::string_view(fileBuf.data(), fileBuf.size()));
   const uint64_t started = NowNs();
-  SDL_Surface* surf = cached.empty() ? nullptr : LoadRaster(cached);
+  RasterPixels cachedPixels;  // the cached surface's memory, until the texture has it
+  bool cacheWasBad = false;
+  SDL_Surface* surf = cached.empty() ? nullptr : LoadCachedRaster(cached, cachedPixels, cacheWasBad);
   const bool fromCache = surf != nullptr;
   if (!surf) {
     SDL_RWops* rw = SDL_RWFromConstMem(fileBuf.data(), static_cast<int>(fileBuf.size()));
@@ -764,8 +767,10 @@ bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterSca
     if (rw) SDL_RWclose(rw);
   }
   fileBuf.clear();
-  // Only art that is slow to rasterise is worth the disk.
-  if (surf && !fromCache && !cached.empty() && NowNs() - started > kCacheAfterNs) SaveRaster(cached, surf);
+  // Only art that is slow to rasterise is worth the disk; a damaged file is
+  // replaced whatever the time, it was once worth keeping.
+  if (surf && !fromCache && !cached.empty() && (cacheWasBad || NowNs() - started >= opt.rasterCacheAfterNs))
+    SaveCachedRaster(cached, surf);
   if (!surf) {
     std::fprintf(stderr, "wardmatch: cannot rasterise %s (%s)\n", path.c_str(), IMG_GetError());
     return false;
@@ -801,6 +806,12 @@ SdlBackend::Impl::SpriteTex* SdlBackend::Impl::SpriteTexture(const Sprite* s, fl
   SpriteTex& st = it->second;
   if (st.failed) return nullptr;
   if (fresh) {
+    // Content refuses such names at load; one made in code is no path either.
+    if (const char* fault = SpriteNameFault(s->name)) {
+      std::fprintf(stderr, "wardmatch: sprite has no art: its name %s\n", fault);
+      st.failed = true;
+      return nullptr;
+    }
     // The art's own size is the truth about its aspect; the sprite table's
     // numbers only stand in when the file does not say.
     const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";

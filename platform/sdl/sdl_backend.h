@@ -61,6 +61,8 @@ struct BackendOptions {
   std::string assetsDir;
   /// Where rasters of slow art are kept between runs; empty keeps none.
   std::string rasterCacheDir;
+  /// Rasterising that takes at least this long is kept in rasterCacheDir (ns); 0 keeps every raster.
+  uint64_t rasterCacheAfterNs = 8000000;
   std::string title = "Ward Match";
   /// Colour of the letterbox bars and of everything the scene leaves
   /// uncovered. Unset: transparent off-screen, near-black in a window.

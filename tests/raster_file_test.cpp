@@ -1,0 +1,180 @@
+// The raster cache's file format: what it writes reads back exactly, and a
+// file that is not exactly what it writes (old, cut, padded, damaged, forged
+// to a size its length cannot hold, not a file at all) is refused.
+#include "platform/sdl/raster_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_files.h"
+
+namespace wm {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A small picture with every byte different from its neighbours, rows
+/// padded to `pitch` with bytes that must never reach the file.
+struct Picture {
+  int w = 5, h = 3;
+  size_t pitch = 5 * 4 + 12;
+  std::vector<uint8_t> bytes;
+  Picture() {
+    bytes.assign(pitch * static_cast<size_t>(h), 0xEE);
+    for (int y = 0; y < h; ++y)
+      for (int i = 0; i < w * 4; ++i) bytes[static_cast<size_t>(y) * pitch + static_cast<size_t>(i)] = static_cast<uint8_t>(y * 40 + i);
+  }
+};
+
+void PutU32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+TEST(RasterFile, WhatIsWrittenReadsBackPixelForPixelWithoutTheRowPadding) {
+  test::TempDir dir;
+  const Picture pic;
+  const std::string path = dir.File("sub/folder/a.raster");  // folders are made as needed
+  ASSERT_TRUE(WriteRasterFile(path, pic.w, pic.h, pic.bytes.data(), pic.pitch));
+  EXPECT_EQ(fs::file_size(path), kRasterFileHeaderBytes + static_cast<size_t>(pic.w * pic.h * 4));
+  RasterPixels got;
+  std::string why;
+  ASSERT_TRUE(ReadRasterFile(path, got, &why)) << why;
+  EXPECT_EQ(got.width, pic.w);
+  EXPECT_EQ(got.height, pic.h);
+  ASSERT_EQ(got.rgba.size(), static_cast<size_t>(pic.w * pic.h * 4));
+  for (int y = 0; y < pic.h; ++y)
+    for (int i = 0; i < pic.w * 4; ++i)
+      EXPECT_EQ(got.rgba[static_cast<size_t>(y * pic.w * 4 + i)], pic.bytes[static_cast<size_t>(y) * pic.pitch + static_cast<size_t>(i)]);
+  // Nothing but the file itself is left in its folder.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir.File("sub/folder"))) entries += e.is_regular_file() ? 1 : 100;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(RasterFile, EveryFileThatIsNotExactlyAsWrittenIsRefused) {
+  test::TempDir dir;
+  const Picture pic;
+  const std::string good = dir.File("good.raster");
+  ASSERT_TRUE(WriteRasterFile(good, pic.w, pic.h, pic.bytes.data(), pic.pitch));
+  const std::string original = test::ReadBytes(good);
+  const size_t pixelsAt = kRasterFileHeaderBytes;
+
+  // The first format: "WMR1", width, height, an SDL pixel format, then rows of
+  // four bytes a pixel whatever the format said. Its one-byte-a-pixel form
+  // made the old loader write past the surface it had made.
+  std::string firstFormat("WMR1", 4);
+  firstFormat.resize(16 + static_cast<size_t>(pic.w * pic.h * 4), '\x7f');
+  PutU32(firstFormat, 4, static_cast<uint32_t>(pic.w));
+  PutU32(firstFormat, 8, static_cast<uint32_t>(pic.h));
+  PutU32(firstFormat, 12, 0x13000801u);  // SDL_PIXELFORMAT_INDEX8
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+    const char* reason;  // part of the reason given
+  };
+  const std::vector<Case> cases = {
+      {"empty", [] { return std::string(); }, "shorter than the header"},
+      {"header cut", [&] { return original.substr(0, 10); }, "shorter than the header"},
+      {"first format, one byte a pixel", [&] { return firstFormat; }, "not a raster file"},
+      {"wrong magic", [&] { std::string s = original; s[0] = 'X'; return s; }, "not a raster file"},
+      {"older version", [&] { std::string s = original; PutU32(s, 4, kRasterFileVersion - 1); return s; }, "version"},
+      {"newer version", [&] { std::string s = original; PutU32(s, 4, kRasterFileVersion + 1); return s; }, "version"},
+      {"other pixel layout", [&] { std::string s = original; std::memcpy(&s[8], "ARGB", 4); return s; }, "not RGBA"},
+      {"zero width", [&] { std::string s = original; PutU32(s, 12, 0); return s; }, "out of range"},
+      {"too wide", [&] { std::string s = original; PutU32(s, 12, kRasterFileMaxWidth + 1); return s; }, "out of range"},
+      {"too tall", [&] { std::string s = original; PutU32(s, 16, kRasterFileMaxHeight + 1); return s; }, "out of range"},
+      {"size that overflows 32 bits", [&] { std::string s = original; PutU32(s, 12, 0xffffffffu); PutU32(s, 16, 0xffffffffu); return s; }, "out of range"},
+      {"header says more pixels than the file has", [&] { std::string s = original; PutU32(s, 16, static_cast<uint32_t>(pic.h + 1)); return s; }, "bytes where"},
+      {"header says fewer pixels than the file has", [&] { std::string s = original; PutU32(s, 16, static_cast<uint32_t>(pic.h - 1)); return s; }, "bytes where"},
+      {"pixels cut", [&] { return original.substr(0, original.size() - 1); }, "bytes where"},
+      {"a byte too many", [&] { return original + '\0'; }, "bytes where"},
+      {"a pixel changed", [&] { std::string s = original; s[pixelsAt + 7] ^= 0x01; return s; }, "checksum"},
+      {"the checksum changed", [&] { std::string s = original; s[20] ^= 0x40; return s; }, "checksum"},
+      {"rows swapped", [&] {
+         std::string s = original;
+         const size_t row = static_cast<size_t>(pic.w * 4);
+         std::swap_ranges(s.begin() + static_cast<long>(pixelsAt), s.begin() + static_cast<long>(pixelsAt + row),
+                          s.begin() + static_cast<long>(pixelsAt + row));
+         return s;
+       }, "checksum"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File("hostile.raster");
+    test::WriteBytes(path, c.bytes());
+    RasterPixels got;
+    got.width = -7;
+    std::string why;
+    EXPECT_FALSE(ReadRasterFile(path, got, &why)) << c.what;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    EXPECT_EQ(got.width, -7) << c.what << ": a refused file leaves the output alone";
+  }
+}
+
+TEST(RasterFile, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  test::TempDir dir;
+  RasterPixels got;
+  std::string why;
+  EXPECT_FALSE(ReadRasterFile(dir.File("missing.raster"), got, &why));
+  fs::create_directory(dir.File("folder.raster"));
+  EXPECT_FALSE(ReadRasterFile(dir.File("folder.raster"), got, &why));
+  EXPECT_EQ(why, "not a regular file");
+  ASSERT_EQ(mkfifo(dir.File("fifo.raster").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadRasterFile(dir.File("fifo.raster"), got, &why));  // would block forever if opened for reading plainly
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(ReadRasterFile("/dev/zero", got, &why));
+  EXPECT_EQ(why, "not a regular file");
+}
+
+TEST(RasterFile, AWriteThatCannotBeDoneReportsFailureAndLeavesNothing) {
+  test::TempDir dir;
+  const Picture pic;
+  // Sizes outside the limits are not written.
+  EXPECT_FALSE(WriteRasterFile(dir.File("wide.raster"), kRasterFileMaxWidth + 1, 1, pic.bytes.data(), 1u << 20));
+  EXPECT_FALSE(WriteRasterFile(dir.File("none.raster"), 0, 1, pic.bytes.data(), pic.pitch));
+  EXPECT_FALSE(WriteRasterFile(dir.File("pitch.raster"), pic.w, pic.h, pic.bytes.data(), 4));
+  // A folder sitting where the file should go: the rename fails and the temporary file goes.
+  fs::create_directory(dir.File("taken.raster"));
+  fs::create_directory(dir.File("taken.raster/x"));
+  EXPECT_FALSE(WriteRasterFile(dir.File("taken.raster"), pic.w, pic.h, pic.bytes.data(), pic.pitch));
+  size_t left = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++left;
+  EXPECT_EQ(left, 1u) << "taken.raster and nothing else";
+  // A parent that is a file, so no folder can be made.
+  test::WriteBytes(dir.File("plain"), "x");
+  EXPECT_FALSE(WriteRasterFile(dir.File("plain/a.raster"), pic.w, pic.h, pic.bytes.data(), pic.pitch));
+  // A folder that cannot be written to (root writes anywhere, so this part needs another user).
+  fs::create_directory(dir.File("locked"));
+  fs::permissions(dir.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(dir.File("locked").c_str(), W_OK) != 0) {
+    EXPECT_FALSE(WriteRasterFile(dir.File("locked/a.raster"), pic.w, pic.h, pic.bytes.data(), pic.pitch));
+    EXPECT_TRUE(fs::is_empty(dir.File("locked")));
+  }
+}
+
+TEST(RasterFile, CacheNamesAreHashesThatNeverCarryTheSpriteName) {
+  std::set<std::string> names;
+  const char* sprites[] = {"bg_ward", "../../../../tmp/evil", "a/b", "", "bg_ward\n"};
+  for (const char* sprite : sprites)
+    for (int width : {1, 480, 481})
+      for (const char* art : {"<svg/>", "<svg />"}) {
+        const std::string n = RasterFileName(sprite, width, art);
+        EXPECT_EQ(n.size(), 16u + 7u) << n;
+        EXPECT_EQ(n.find_first_not_of("0123456789abcdef"), 16u) << n;
+        EXPECT_EQ(n.substr(16), ".raster");
+        names.insert(n);
+      }
+  EXPECT_EQ(names.size(), 5u * 3u * 2u) << "every name, width and art gets a file of its own";
+  EXPECT_EQ(RasterFileName("bg_ward", 480, "<svg/>"), RasterFileName("bg_ward", 480, "<svg/>"));
+}
+
+}  // namespace
+}  // namespace wm
