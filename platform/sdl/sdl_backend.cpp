@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,6 +328,27 @@ std::vector<SDL_Rect> DamageBetween(const std::vector<DrawItem>& prev, const std
   return rects;
 }
 
+/// SDL's drivers that draw nowhere a person can see.
+bool IsInvisibleVideoDriver(const char* driver) {
+  return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
+
+/// Whether SDL_VIDEODRIVER (the variable or the hint) names `driver`; it may
+/// be a comma-separated list.
+bool VideoDriverAsked(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked || !driver) return false;
+  const std::string_view list(asked), name(driver);
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view item = list.substr(start, end - start);
+    if (item.size() == name.size() && strncasecmp(item.data(), name.data(), name.size()) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 /// Whether OpenGL here is a rasteriser on the CPU. On Linux such a GL costs
 /// several times what SDL's own software renderer costs for this game, and
 /// a quarter of a second just to start, so the window does without it.
@@ -539,13 +561,23 @@ bool SdlBackend::Impl::Open(const BackendOptions& o) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+  if (o.headless) {
+    // Off-screen drawing needs no video driver, and looking for one makes
+    // the display libraries talk on stderr (Wayland's XDG_RUNTIME_DIR line).
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) eventsInit = true;
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     videoInit = true;
-  } else if (!o.headless) {
-    std::fprintf(stderr, "wardmatch: cannot start video (%s)\n", SDL_GetError());
+    // Without a display SDL falls back on a driver that shows nothing: the
+    // game would run unseen, for ever. Only a run that asked for one gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleVideoDriver(driver) && !VideoDriverAsked(driver)) {
+      std::fprintf(stderr, "wardmatch: cannot open a window: no display\n");
+      Close();
+      return false;
+    }
+  } else {
+    std::fprintf(stderr, "wardmatch: cannot open a window: %s\n", SDL_GetError());
     return false;
-  } else if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
-    eventsInit = true;  // off-screen drawing needs no video driver
   }
   if (TTF_Init() == 0) ttfInit = true;
   else std::fprintf(stderr, "wardmatch: no text rendering (%s)\n", TTF_GetError());
