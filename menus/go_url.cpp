@@ -2,11 +2,13 @@
 
 #include <cctype>
 
+#include "platform/engine.h"
+
 namespace wm {
 namespace {
 
-std::function<void(const std::string&)>& Opener() {
-  static std::function<void(const std::string&)> opener;
+std::function<bool(const std::string&)>& Opener() {
+  static std::function<bool(const std::string&)> opener;
   return opener;
 }
 
@@ -19,7 +21,9 @@ bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
 
 }  // namespace
 
-void SetUrlOpener(std::function<void(const std::string& url)> opener) { Opener() = std::move(opener); }
+void SetUrlOpener(std::function<bool(const std::string& url)> opener) { Opener() = std::move(opener); }
+
+bool HasUrlOpener() { return static_cast<bool>(Opener()); }
 
 bool IsWebUrl(const std::string& url) {
   size_t hostStart;
@@ -36,8 +40,7 @@ bool IsWebUrl(const std::string& url) {
 
 bool OpenUrl(const std::string& url) {
   if (!IsWebUrl(url) || !Opener()) return false;
-  Opener()(url);
-  return true;
+  return Opener()(url);
 }
 
 std::span<const Operation> GoURL::Operations() const {
@@ -45,6 +48,9 @@ std::span<const Operation> GoURL::Operations() const {
   return ops;
 }
 
-void GoURL::OpenURL() { OpenUrl(url); }
+void GoURL::OpenURL() {
+  if (!IsWebUrl(url) || !HasUrlOpener()) return;
+  if (!OpenUrl(url)) engine().notices().Post("No web browser could be opened for " + url);
+}
 
 }  // namespace wm

@@ -13,10 +13,14 @@ namespace {
 class Link : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    SetUrlOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return browserOpens;
+    });
   }
   void TearDown() override { SetUrlOpener({}); }
   std::vector<std::string> opened;
+  bool browserOpens = true;  // what the opener answers
 };
 
 TEST_F(Link, OnlyHttpAndHttpsAddressesAreOpened) {
@@ -62,6 +66,31 @@ TEST_F(Link, TheButtonHandsItsUrlOverUnchanged) {
 TEST_F(Link, WithoutAnOpenerNothingHappens) {
   SetUrlOpener({});
   EXPECT_FALSE(OpenUrl("https://example.org"));
+  // No window, no browser to expect: the button says nothing either.
+  Engine engine;
+  auto& link = engine.CreateObject("HelpButton").Add<GoURL>();
+  link.url = "https://example.org";
+  link.OpenURL();
+  EXPECT_TRUE(engine.notices().empty());
+}
+
+TEST_F(Link, WhereNoBrowserOpensThePlayerIsToldOnScreenOnce) {
+  Engine engine;
+  auto& link = engine.CreateObject("HelpButton").Add<GoURL>();
+  link.url = "https://example.org/how-to-play";
+  link.OpenURL();
+  EXPECT_TRUE(engine.notices().empty()) << "a browser opened: nothing to say";
+  browserOpens = false;
+  link.OpenURL();
+  link.OpenURL();  // pressed again while the notice still shows
+  EXPECT_EQ(opened.size(), 3u);
+  ASSERT_EQ(engine.notices().history().size(), 1u);
+  EXPECT_EQ(engine.notices().history().front(), "No web browser could be opened for https://example.org/how-to-play");
+  // A link refused for its scheme never reaches the opener and is no browser's fault.
+  link.url = "file:///etc/passwd";
+  link.OpenURL();
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(engine.notices().history().size(), 1u);
 }
 
 }  // namespace

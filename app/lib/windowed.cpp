@@ -9,12 +9,14 @@
 #include "app/lib/play_input.h"
 #include "app/lib/options.h"
 #include "app/lib/session.h"
+#include "menus/go_url.h"
 #include "menus/main_controller.h"
 #include "platform/audio_service.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/asset_paths.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_url.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
 #include "platform/animator.h"
@@ -69,6 +71,11 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   if (!options.headless) bo.rasterCacheDir = DefaultRasterCacheDir();  // screenshots stay free of side effects
   if (!backend.Open(bo)) return 1;
   if (options.headless) return RunScreenshots(session, options, backend);
+  // Links ("How to play") open in the system's browser while the window is up.
+  SetUrlOpener(OpenInBrowser);
+  struct ForgetOpener {
+    ~ForgetOpener() { SetUrlOpener({}); }
+  } forgetOpener;
 
   // The sound system can take a good part of a second to find (or not find)
   // a device, so it opens once the first frame is on screen; until then a
