@@ -6,6 +6,7 @@
 #include "menus/main_controller.h"
 #include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -34,7 +35,8 @@ void HospitalButton::SetInteractable(bool interactable) {
   if (requireText) {
     requireText->SetActive(!interactable);
     // Written while unlocked too, so the label is right whenever it shows.
-    if (Text* label = requireText->GetInChildren<Text>(true)) label->text = "Need " + std::to_string(requireStars);
+    // TRANSLATORS: beside a lock on a hospital still closed; {0} is the number of stars that opens it.
+    if (Text* label = requireText->GetInChildren<Text>(true)) label->text = Fill(Tr("Need {0}"), requireStars);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "menus/hospital_button.h"
 #include "platform/engine.h"
 #include "platform/prefab.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 
 namespace wm {
@@ -36,10 +37,12 @@ void SelectHospitalController::OnActivate() {
     button->requireStars = kStarsPerHospital * static_cast<int32_t>(i);
     button->hospital = hospital;
     button->selectPatientController = selectPatientController;
-    if (button->hospitalTitle) button->hospitalTitle->text = hospital->hospitalName;
+    if (button->hospitalTitle) button->hospitalTitle->text = TrC("hospital name", hospital->hospitalName);
     const int32_t earned = hospital->GetEarnedStars();
+    // TRANSLATORS: beside a star: stars earned in this hospital / stars it has.
     if (button->starCount)
-      button->starCount->text = std::to_string(earned) + " / " + std::to_string(hospital->GetTotalStars());
+      button->starCount->text =
+          Fill(Tr("{0} / {1}"), {std::to_string(earned), std::to_string(hospital->GetTotalStars())});
     if (CharacterController* figure = button->flavour) {
       figure->character = hospital->hospitalFlavour;
       figure->UpdateSprites();

@@ -6,6 +6,7 @@
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 
 namespace wm {
@@ -146,9 +147,9 @@ void SimulatedAds::BuildAdOverlay() {
   AddImage(root, "fade", {0, 0, 0, 0.85f}, /*blocksPointer=*/true);
   SceneObject& panel = Obj(engine_, root, "Panel", {}, 600, 800);
   AddImage(panel, "panel", Color::White(), /*blocksPointer=*/true);
-  AddText(engine_, panel, "Title", "Advertisement", {0, 300, 0}, 48, kInk);
+  AddText(engine_, panel, "Title", Tr("Advertisement"), {0, 300, 0}, 48, kInk);
   AddText(engine_, panel, "Placement", placement_, {0, 220, 0}, 28, kInk);
-  if (testMode_) AddText(engine_, panel, "TestMode", "TEST MODE", {0, 60, 0}, 56, kWarning);
+  if (testMode_) AddText(engine_, panel, "TestMode", Tr("TEST MODE"), {0, 60, 0}, 56, kWarning);
   countdownText_ = &AddText(engine_, panel, "Countdown", "", {0, -80, 0}, 32, kInk);
 
   SceneObject& close = Obj(engine_, panel, "CloseAdButton", {0, -290, 0}, 300, 96);
@@ -164,8 +165,9 @@ void SimulatedAds::BuildAdOverlay() {
 void SimulatedAds::RefreshOverlay() {
   if (!overlay_) return;
   const int left = static_cast<int>(std::ceil(secondsLeft()));
-  if (countdownText_) countdownText_->text = left > 0 ? "Ad ends in " + std::to_string(left) : "Ad finished";
-  if (closeLabel_) closeLabel_->text = left > 0 ? "Skip" : "Close";
+  // TRANSLATORS: {0} is the number of seconds the stand-in ad still runs.
+  if (countdownText_) countdownText_->text = left > 0 ? Fill(Tr("Ad ends in {0}"), left) : Tr("Ad finished");
+  if (closeLabel_) closeLabel_->text = left > 0 ? Tr("Skip") : Tr("Close");
 }
 
 void SimulatedAds::RemoveAdOverlay() {
@@ -184,7 +186,7 @@ void SimulatedAds::BuildBanner() {
   SceneObject& strip = Obj(engine_, engine_.persistentRoot(), "SimulatedBanner", {0, -590, 0}, 720, 100);
   banner_ = &strip;
   AddImage(strip, "ad_banner", Color::White(), /*blocksPointer=*/true);
-  AddText(engine_, strip, "Label", testMode_ ? "TEST MODE banner" : "Your ad here", {}, 30, Color::White());
+  AddText(engine_, strip, "Label", testMode_ ? Tr("TEST MODE banner") : Tr("Your ad here"), {}, 30, Color::White());
 }
 
 void SimulatedAds::RemoveBanner() {

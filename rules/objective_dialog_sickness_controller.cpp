@@ -5,6 +5,7 @@
 
 #include "content/content_model.h"
 #include "platform/engine.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -32,7 +33,7 @@ void ObjectiveDialogSicknessController::OnFirstFrame() {
   }
   const Sickness& sickness = *patient->sicknesses[k];
   assert(sickness.tiles.size() >= 3 && "objective row: every sickness needs at least three tiles");
-  if (sicknessName) sicknessName->text = sickness.sicknessName;
+  if (sicknessName) sicknessName->text = TrC("sickness name", sickness.sicknessName);
   Image* pills[] = {pill1, pill2, pill3};
   for (size_t i = 0; i < 3; ++i)
     if (pills[i]) pills[i]->sprite = sickness.tiles[i]->tileSprite;

@@ -4,6 +4,7 @@
 
 #include "content/content_model.h"
 #include "platform/engine.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -14,20 +15,21 @@ PatientNameController::Difficulty PatientNameController::DifficultyFor(int numSi
   constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
   constexpr Color kRed{1, 0, 0, 1};
   // Each step overrides the one before, so the word rises with the count.
-  Difficulty d{"Simple", kGreen};
-  if (numSicknesses >= 2) d = {"Easy", kGreen};
-  if (numSicknesses >= 3) d = {"Moderate", kYellow};
-  if (numSicknesses >= 4) d = {"Hard", kRed};
+  // TRANSLATORS: the level's difficulty, shown under "Patient {0}", from one sickness to four.
+  Difficulty d{N_("Simple"), kGreen};
+  if (numSicknesses >= 2) d = {N_("Easy"), kGreen};
+  if (numSicknesses >= 3) d = {N_("Moderate"), kYellow};
+  if (numSicknesses >= 4) d = {N_("Hard"), kRed};
   return d;
 }
 
 void PatientNameController::OnFirstFrame() {
   GameState* gameState = engine().Find<GameState>();
   assert(gameState && "PatientNameController: no GameState in the loaded scenes; build one with the scene");
-  if (patientName) patientName->text = "Patient " + std::to_string(gameState->patientIdx + 1);
+  if (patientName) patientName->text = Fill(Tr("Patient {0}"), gameState->patientIdx + 1);
   const Difficulty d = DifficultyFor(static_cast<int>(gameState->CurrentPatient()->sicknesses.size()));
   if (difficulty) {
-    difficulty->text = d.word;
+    difficulty->text = Tr(d.word);
     difficulty->color = d.colour;
   }
 }

@@ -16,7 +16,7 @@ class PatientNameController : public Component {
   Text* difficulty = nullptr;   // word and colour by the number of sicknesses
 
   struct Difficulty {
-    std::string word;
+    std::string word;  // English, as in the catalogue; shown through Tr
     Color colour;
   };
   static Difficulty DifficultyFor(int numSicknesses);

@@ -10,6 +10,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/particle_emitter.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -45,7 +46,8 @@ void TargetController::UpdateTarget() {
   const Sickness& sickness = *patient->sicknesses[static_cast<size_t>(gameState->currentSickness)];
   assert(i < sickness.tiles.size() && "a sickness lists fewer tiles than there are target counters");
   targetTile = sickness.tiles[i];
-  if (targetText) targetText->text = "x" + std::to_string(currentCount);
+  // TRANSLATORS: beside a pill: how many of it are still to collect.
+  if (targetText) targetText->text = Fill(Tr("x{0}"), currentCount);
   if (targetImage) targetImage->sprite = targetTile->tileSprite;
 }
 

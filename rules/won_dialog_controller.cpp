@@ -5,6 +5,7 @@
 
 #include "content/content_model.h"
 #include "platform/engine.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "rules/score_controller.h"
 #include "state/game_state.h"
@@ -48,7 +49,8 @@ void WonDialogController::UpdateState() {
     if (star3) star3->object().SetActive(false);
     stars -= 1;
   }
-  if (text3) text3->text = "Scored at least " + std::to_string(threshold);
+  // TRANSLATORS: the third star's condition; {0} is a number of points.
+  if (text3) text3->text = Fill(Tr("Scored at least {0}"), threshold);
   assert(gameState->currentHospital && "WonDialogController: no hospital chosen");
   gameState->currentHospital->SetPatientStars(patient, stars);
 }

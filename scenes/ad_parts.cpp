@@ -9,6 +9,7 @@
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "scenes/menu_animations.h"
 #include "scenes/scene_builders.h"
@@ -41,20 +42,24 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   iconImage.sprite = SpriteNamed("icon_video");
   iconImage.raycastTarget = false;
   // The caption sits in the room right of the icon.
-  MakeText(button, "Label", std::to_string(RewardVideoAd::kAwardedMoves) + " moves", {41, 0, 0}, 30, kWhite, 148);
+  // TRANSLATORS: on the button that plays a video for extra moves.
+  constexpr int kMoves = RewardVideoAd::kAwardedMoves;
+  MakeText(button, "Label", Fill(TrN("{0} move", "{0} moves", kMoves), kMoves), {41, 0, 0}, 30, kWhite, 148);
   ad.rewardButton = &button;
 
   // Messages of the outcomes, above the button row; the controller fades them.
   const struct {
     const char* name;
     const char* text;
-  } messages[] = {{"AwardedLabel", "Keep going!"},
-                  {"SkippedLabel", "Watch to the end for the moves"},
-                  {"FailedLabel", "No video right now"}};
+  } messages[] = {{"AwardedLabel", N_("Keep going!")},
+                  {"SkippedLabel", N_("Watch to the end for the moves")},
+                  {"FailedLabel", N_("No video right now")}};
   for (const auto& m : messages) {
     SceneObject& holder = Obj(root, m.name, {0, 110, 0}, 560, 50);
     holder.Add<FadeGroup>().alpha = 0;
-    MakeText(holder, "Text", m.text, {}, 32, kInk, 520);
+    // The whole width inside the panel's frame, in letters small enough for a
+    // sentence ("Watch to the end for the moves").
+    MakeText(holder, "Text", Tr(m.text), {}, 28, kInk, 530);
   }
   return ad;
 }

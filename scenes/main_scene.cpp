@@ -35,6 +35,7 @@
 #include "platform/prefab.h"
 #include "platform/scroll_view.h"
 #include "platform/sprite.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "scenes/ad_parts.h"
 #include "scenes/fade.h"
@@ -85,7 +86,9 @@ void BuildHospitalButton(SceneObject& root) {
   SceneObject& figureSlot = Obj(root, "Flavour", {-200, -8, 0});
   button.flavour = &BuildFigure(figureSlot, "Figure", kFigureScale);
 
-  button.hospitalTitle = &MakeText(root, "Title", "", {70, 45, 0}, 40, kInk, 400);
+  // Letters a little smaller than the title bar's, so the longer hospital
+  // names ("Sainte-Miséricorde") fit between the figure's frame and the card's edge.
+  button.hospitalTitle = &MakeText(root, "Title", "", {90, 45, 0}, 36, kInk, 400);
 
   SceneObject& stars = Obj(root, "StarText", {70, -45, 0}, 400, 60);
   MakeImage(stars, "Star", "star_full", {-70, 0, 0}, 56, 56);
@@ -155,9 +158,9 @@ const Prefab& PatientButtonPrefab() {
 void BuildHomePanel(SceneObject& panel, MainController& menu) {
   MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
   MakeText(panel, "GameTitle", "Ward Match", {0, 170, 0}, 76, kInk, 600);
-  MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -40, 0}, 320, 100)
+  MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -40, 0}, 320, 100)
       .onClick.Add(menu, "SelectHospital");
-  Button& help = MakeButton(panel, "HelpButton", "button_blue", "How to play", nullptr, {0, -180, 0}, 320, 100);
+  Button& help = MakeButton(panel, "HelpButton", "button_blue", Tr("How to play"), nullptr, {0, -180, 0}, 320, 100);
   auto& link = help.object().Add<GoURL>();
   link.url = kHelpUrl;
   help.onClick.Add(link, "OpenURL");
@@ -179,7 +182,7 @@ SceneObject& BuildListScroll(SceneObject& panel, const char* name, Band band, fl
 }
 
 void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, bool withHome) {
-  MakeText(panel, "Title", title, {40, 560, 0}, 50, kInk, 360);
+  MakeText(panel, "Title", Tr(title), {40, 560, 0}, 50, kInk, 360);
   MakeButton(panel, "BackButton", "button_round", "", "icon_back", {-290, 560, 0}, 100, 100).onClick.Add(menu, "Back");
   if (withHome)
     MakeButton(panel, "HomeButton", "button_round", "", "icon_home", {-180, 560, 0}, 100, 100).onClick.Add(menu, "Home");
@@ -196,7 +199,7 @@ SelectHospitalController& BuildHospitalPanel(SceneObject& panel, MainController&
   layout.itemHeight = kHospitalCardHeight;
   layout.spacing = 24;
   layout.padding = 16;
-  BuildTitleBar(panel, "Hospitals", menu, /*withHome=*/false);
+  BuildTitleBar(panel, N_("Hospitals"), menu, /*withHome=*/false);
   return hospitals;
 }
 
@@ -208,7 +211,7 @@ SelectPatientController& BuildPatientPanel(SceneObject& panel, MainController& m
   patients.spacing = 20;
   patients.padding = kPatientCardHeight;  // the first button opaque at rest, below the title
   // Over the list, so its buttons take the taps there and the list passes beneath.
-  BuildTitleBar(panel, "Patients", menu, /*withHome=*/true);
+  BuildTitleBar(panel, N_("Patients"), menu, /*withHome=*/true);
   return patients;
 }
 

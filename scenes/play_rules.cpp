@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/particle_emitter.h"
 #include "platform/sprite.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "rules/hinting.h"
 #include "rules/lost_dialog_controller.h"
@@ -96,13 +97,13 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   s.figureAnchor = &Obj(hud, "FigureAnchor", {-255, 515, 0});
 
   auto& names = rules.Add<PatientNameController>();
-  names.patientName = &MakeText(hud, "PatientName", "Patient", {10, 598, 0}, 40, kWhite, 360);
+  names.patientName = &MakeText(hud, "PatientName", "", {10, 598, 0}, 40, kWhite, 360);
   names.difficulty = &MakeText(hud, "Difficulty", "", {10, 548, 0}, 30, kWhite, 360);
 
-  MakeText(hud, "MovesCaption", "Moves", {-110, 440, 0}, 28, kInk, 140);
+  MakeText(hud, "MovesCaption", Tr("Moves"), {-110, 440, 0}, 28, kInk, 140);
   Text& moves = MakeText(hud, "Moves", "0", {-10, 440, 0}, 40, kInk, 100);
   moves.object().Add<Animator>(&MovedAnimation());
-  MakeText(hud, "ScoreCaption", "Score", {110, 440, 0}, 28, kInk, 140);
+  MakeText(hud, "ScoreCaption", Tr("Score"), {110, 440, 0}, 28, kInk, 140);
   Text& score = MakeText(hud, "Score", "0", {245, 440, 0}, 40, kInk, 150);
   score.object().Add<Animator>(&ScoredAnimation());
 
@@ -128,7 +129,7 @@ void BuildTargets(PlayScene& s) {
     auto& target = counter.Add<TargetController>();
     target.scoreMatchMade = ctx.channels ? &ctx.channels->scoreMatchMade : nullptr;
     target.targetImage = &MakeImage(counter, "TargetImage", nullptr, {-40, 4, 0}, 84, 84);
-    target.targetText = &MakeText(counter, "Count", "x12", {55, 0, 0}, 40, kInk, 110);
+    target.targetText = &MakeText(counter, "Count", Fill(Tr("x{0}"), 12), {55, 0, 0}, 40, kInk, 110);
     target.ps = &counter.Add<ParticleEmitter>();
     target.ps->startColor = {1, 0.85f, 0.2f, 1};
     counter.Add<SoundCue>().source = &MakeSound(counter, "score");
@@ -143,19 +144,22 @@ void BuildTargets(PlayScene& s) {
 
 void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "ObjectiveDialog", 600, 800, /*startShown=*/true);
-  Text& title = MakeText(panel, "Title", "Treatment plan", {0, 320, 0}, 46, kInk, 520);
-  Text& subtitle = MakeText(panel, "Subtitle", "Collect the pills, bottom row first", {0, 260, 0}, 24, kInk, 520);
+  Text& title = MakeText(panel, "Title", Tr("Treatment plan"), {0, 320, 0}, 46, kInk, 520);
+  // TRANSLATORS: under "Treatment plan"; the rows of pills are cured from the bottom one up.
+  Text& subtitle = MakeText(panel, "Subtitle", Tr("Collect the pills, bottom row first"), {0, 260, 0}, 24, kInk, 520);
   SceneObject& rows = Obj(panel, "Sicknesses", {0, 0, 0});
   // Rows from the bottom up: the lowest row is the first sickness to cure.
   for (int k = 0; k < kObjectiveRows; ++k) {
     SceneObject& row = Obj(rows, "Sickness" + std::to_string(k), {0, -170.0f + kObjectiveRowPitch * k, 0}, 540, 90);
     auto& rowController = row.Add<ObjectiveDialogSicknessController>();
     rowController.sicknessName = &MakeText(row, "Name", "", {-120, 0, 0}, 30, kInk, 280);
+    // Room for two lines: a translation may break a long name ("Gehirn-/erschütterung").
+    rowController.sicknessName->object().SetRect(280, 84);
     rowController.pill1 = &MakeImage(row, "Pill1", nullptr, {70, 0, 0}, 72, 72);
     rowController.pill2 = &MakeImage(row, "Pill2", nullptr, {150, 0, 0}, 72, 72);
     rowController.pill3 = &MakeImage(row, "Pill3", nullptr, {230, 0, 0}, 72, 72);
   }
-  Button& playButton = MakeButton(panel, "PlayButton", "button_green", "Play", "icon_play", {0, -300, 0}, 300, 96);
+  Button& playButton = MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -300, 0}, 300, 96);
   playButton.onClick.Add(play, "Play");
   auto& fit = panel.Add<ObjectiveDialogFit>();
   fit.rows = &rows;
@@ -165,9 +169,9 @@ void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
 
 SceneObject& BuildOptionsDialog(SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "OptionsDialog", 540, 720, /*startShown=*/false);
-  MakeText(panel, "Title", "Paused", {0, 270, 0}, 48, kInk, 480);
-  MakeButton(panel, "ResumeButton", "button_green", "Resume", "icon_play", {0, 140, 0}, 320, 96).onClick.Add(play, "Play");
-  MakeButton(panel, "RestartButton", "button_blue", "Restart", "icon_restart", {0, 20, 0}, 320, 96)
+  MakeText(panel, "Title", Tr("Paused"), {0, 270, 0}, 48, kInk, 480);
+  MakeButton(panel, "ResumeButton", "button_green", Tr("Resume"), "icon_play", {0, 140, 0}, 320, 96).onClick.Add(play, "Play");
+  MakeButton(panel, "RestartButton", "button_blue", Tr("Restart"), "icon_restart", {0, 20, 0}, 320, 96)
       .onClick.Add(play, "Restart");
   SceneObject& audioSlot = Obj(panel, "AudioToggleSlot", {0, -230, 0}, 120, 120);
   BuildAudioButton(audioSlot);
@@ -178,7 +182,7 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "WonDialog", 600, 800, /*startShown=*/false);
   SceneObject& dialog = *panel.parent();
   MakeSound(dialog, "win", /*playOnActivate=*/true);
-  MakeText(panel, "Title", "Cured!", {0, 320, 0}, 54, kInk, 520);
+  MakeText(panel, "Title", Tr("Cured!"), {0, 320, 0}, 54, kInk, 520);
 
   auto& won = dialog.Add<WonDialogController>();
   won.cross = SpriteNamed("cross");
@@ -195,14 +199,18 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   won.star2 = starImages[1];
   won.star3 = starImages[2];
 
-  const char* conditions[3] = {"Patient cured", "At least 3 moves left", "Scored at least"};
+  // The third is written with its threshold when the dialog opens.
+  // TRANSLATORS: the conditions of the three stars when a patient is cured.
+  const std::string conditions[3] = {Tr("Patient cured"),
+                                     Fill(TrN("At least {0} move left", "At least {0} moves left", 3), 3), ""};
   Image* checks[3];
   Text* texts[3];
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
     const float y = 40.0f - 80.0f * i;
     checks[i] = &MakeImage(panel, "Check" + n, "check", {-215, y, 0}, 56, 56);
-    texts[i] = &MakeText(panel, "Condition" + n, conditions[i], {35, y, 0}, 30, kInk, 400);
+    // From just right of the check to the panel's inner frame.
+    texts[i] = &MakeText(panel, "Condition" + n, conditions[i], {40, y, 0}, 30, kInk, 420);
   }
   won.check1 = checks[0];
   won.check2 = checks[1];
@@ -212,7 +220,7 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   won.text3 = texts[2];
   play.wonDialog = &won;
 
-  MakeButton(panel, "NextButton", "button_green", "Next", "icon_next", {125, -300, 0}, 230, 96)
+  MakeButton(panel, "NextButton", "button_green", Tr("Next"), "icon_next", {125, -300, 0}, 230, 96)
       .onClick.Add(play, "NextPatient");
   return panel;
 }
@@ -222,17 +230,17 @@ SceneObject& BuildLostDialog(PlayScene& s, SceneObject& screen, PlayController& 
   SceneObject& dialog = *panel.parent();
   MakeSound(dialog, "loss", /*playOnActivate=*/true);
   dialog.Add<LostDialogController>().playController = &play;
-  MakeText(panel, "Title", "Out of moves", {0, 320, 0}, 50, kInk, 520);
-  MakeText(panel, "Message", "The patient still needs you.", {0, 250, 0}, 28, kInk, 520);
+  MakeText(panel, "Title", Tr("Out of moves"), {0, 320, 0}, 50, kInk, 520);
+  MakeText(panel, "Message", Tr("The patient still needs you."), {0, 250, 0}, 28, kInk, 520);
   // The button row: the rewarded video on the left, restart on the right.
-  MakeButton(panel, "RestartButton", "button_green", "Restart", "icon_restart", {125, -300, 0}, 230, 96)
+  MakeButton(panel, "RestartButton", "button_green", Tr("Restart"), "icon_restart", {125, -300, 0}, 230, 96)
       .onClick.Add(play, "Restart");
   s.rewardVideo = &BuildRewardVideo(panel, s.moves);
   return panel;
 }
 
 void AddMenuButton(SceneObject& panel, Vec3 pos, float w, SceneController& scenes) {
-  MakeButton(panel, "MenuButton", "button_blue", "Menu", "icon_home", pos, w, 96).onClick.Add(scenes, "GoMainScene");
+  MakeButton(panel, "MenuButton", "button_blue", Tr("Menu"), "icon_home", pos, w, 96).onClick.Add(scenes, "GoMainScene");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-  fonts-dejavu-core desktop-file-utils appstream dpkg-dev file
+  fonts-dejavu-core gettext desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do

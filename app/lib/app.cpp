@@ -10,6 +10,7 @@
 #include "app/lib/replay.h"
 #include "app/lib/session.h"
 #include "app/lib/windowed.h"
+#include "platform/language.h"
 #include "platform/sdl/asset_paths.h"
 #include "content/content.h"
 
@@ -49,6 +50,9 @@ int RunApp(int argc, char** argv) {
   if (options.prefsPath.empty() && !options.headless) options.prefsPath = DefaultPrefsPath();
 
   const std::string assetsDir = FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch");
+  // The player's language, from the environment. A replay stays in English so
+  // that it shows the same screens on every machine it is watched on.
+  if (options.replay.empty()) UseEnvironmentLanguage(FindLocaleDir(argc > 0 ? argv[0] : "wardmatch"));
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, assetsDir);

@@ -65,6 +65,21 @@ std::string FindAssetsDir(const char* argv0) {
   return {};
 }
 
+std::string FindLocaleDir(const char* argv0) {
+  auto holdsCatalogue = [](const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (fs::is_regular_file(it->path() / "LC_MESSAGES" / "wardmatch.mo", ec)) return true;
+    return false;
+  };
+  if (const char* env = std::getenv("WARDMATCH_LOCALE"); env && *env && IsDir(env)) return Clean(env);
+  const fs::path exe = ExecutableDir(argv0);
+  if (exe.empty()) return {};
+  for (const fs::path& c : {exe / ".." / "share" / "locale", exe / "locale"})
+    if (holdsCatalogue(c)) return Clean(c);
+  return {};
+}
+
 std::string DefaultPrefsPath() {
   if (char* pref = SDL_GetPrefPath("WardMatch", "wardmatch")) {
     std::string path = std::string(pref) + "progress.db";

@@ -12,6 +12,12 @@ namespace wm {
 /// a half-installed game still shows what it has. Returns "" when nothing is found.
 std::string FindAssetsDir(const char* argv0);
 
+/// The folder with the translations (<lang>/LC_MESSAGES/wardmatch.mo). Tried
+/// in order: $WARDMATCH_LOCALE, <executable dir>/../share/locale (an
+/// installed game), <executable dir>/locale (the build tree, an unpacked
+/// archive). The first that holds a catalogue wins; "" when none does.
+std::string FindLocaleDir(const char* argv0);
+
 /// The per-user file for stars and settings: SDL's preference folder for
 /// "WardMatch"/"wardmatch" plus "progress.db" (the folder is created).
 /// Falls back to "progress.db" in the working directory when the system has

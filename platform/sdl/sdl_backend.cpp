@@ -1807,6 +1807,20 @@ Vec2 SdlBackend::DesignToPixel(Vec2 d) const {
 float SdlBackend::atlasScale() const { return impl_->atlasScaleV; }
 const std::string& SdlBackend::atlasName() const { return impl_->atlasNameV; }
 const DrawStats& SdlBackend::stats() const { return impl_->stats; }
+Vec2 SdlBackend::NaturalTextSize(const Text& t) {
+  if (t.text.empty() || t.fontSize <= 0) return {};
+  // The pixel size DrawText asks for: font size times pixels per local unit.
+  const Vec2 ws = t.object().worldScale();
+  const float xl = impl_->scale * std::abs(ws.x), yl = impl_->scale * std::abs(ws.y);
+  if (xl <= 0 || yl <= 0) return {};
+  const float px = t.fontSize * yl;
+  const int qpx = QuantiseTextPx(px);
+  const int align = t.align == Text::Align::Left ? 1 : t.align == Text::Align::Right ? 3 : 2;
+  const Impl::TextTex* tt = impl_->TextTexture(t.text, qpx, t.bold, align);
+  if (!tt) return {};
+  const float k = px / static_cast<float>(qpx);
+  return {static_cast<float>(tt->w) * k / xl, static_cast<float>(tt->h) * k / yl};
+}
 int SdlBackend::SpriteRasterWidth(const Sprite* sprite) const {
   auto it = impl_->sprites.find(sprite);
   return it == impl_->sprites.end() || !it->second.tex ? 0 : it->second.w;

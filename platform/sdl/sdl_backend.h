@@ -36,6 +36,7 @@ namespace wm {
 
 class Engine;
 struct Sprite;
+class Text;
 
 /// What the keyboard asks of the game. Arrows (and WASD) move the board
 /// cursor, Select picks the cell under it (an arrow then swaps), Back undoes
@@ -151,6 +152,10 @@ class SdlBackend {
   float atlasScale() const;
   const std::string& atlasName() const;
   const DrawStats& stats() const;
+  /// The size a label's text takes at its own font size before Draw shrinks
+  /// what is too wide for the label's rect, in the label's local units, as
+  /// drawn on this target. {0, 0} for an empty text or without fonts.
+  Vec2 NaturalTextSize(const Text& text);
   /// Width in pixels of the sprite's texture, 0 while it was never drawn.
   int SpriteRasterWidth(const Sprite* sprite) const;
 
