@@ -6,29 +6,28 @@
 #include <limits>
 #include <utility>
 
+#include "platform/translation.h"
+
 namespace wm {
 namespace {
 
-/// The player's sentence for a save that failed.
+/// The player's sentence for a save that failed: one whole sentence per
+/// cause, so a translation can word each as its language wants.
 std::string FailureText(StoreFault fault) {
-  const char* why = "the save file cannot be used";
   switch (fault) {
     case StoreFault::busy:
-      why = "another program is using the save file";
-      break;
+      return Tr("Progress not saved: another program is using the save file. It is kept, and saved as soon as that "
+                "works.");
     case StoreFault::full:
-      why = "the disk is full";
-      break;
+      return Tr("Progress not saved: the disk is full. It is kept, and saved as soon as that works.");
     case StoreFault::readOnly:
-      why = "the save file cannot be written";
-      break;
+      return Tr("Progress not saved: the save file cannot be written. It is kept, and saved as soon as that works.");
     case StoreFault::io:
-      why = "the disk reported an error";
-      break;
+      return Tr("Progress not saved: the disk reported an error. It is kept, and saved as soon as that works.");
     case StoreFault::other:
       break;
   }
-  return std::string("Progress not saved: ") + why + ". It is kept, and saved as soon as that works.";
+  return Tr("Progress not saved: the save file cannot be used. It is kept, and saved as soon as that works.");
 }
 
 void Log(const std::string& line) {
@@ -124,8 +123,8 @@ void ProgressStore::CheckFile() {
   disk_.reset();
   Log("preferences file " + path_ + (gone ? " was deleted" : " was replaced by another file") +
       " while the game ran; writing what this run knows into a fresh store there");
-  Say(gone ? "The save file was deleted while you played. A new one now holds your progress."
-           : "The save file was replaced while you played. Your progress was added to the new one.");
+  Say(gone ? Tr("The save file was deleted while you played. A new one now holds your progress.")
+           : Tr("The save file was replaced while you played. Your progress was added to the new one."));
   // Everything known goes into the new file: a setting as it was set, and a
   // record (or an entry this run only read) raised, so the new file's own
   // records are never lowered.
@@ -171,7 +170,7 @@ bool ProgressStore::Flush() {
   if (failing_) {
     failing_ = false;
     Log("preferences file " + path_ + ": saved again");
-    Say("Your progress is saved again.");
+    Say(Tr("Your progress is saved again."));
   }
   return true;
 }
