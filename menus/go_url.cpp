@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/engine.h"
+#include "platform/translation.h"
 
 namespace wm {
 namespace {
@@ -50,7 +51,8 @@ std::span<const Operation> GoURL::Operations() const {
 
 void GoURL::OpenURL() {
   if (!IsWebUrl(url) || !HasUrlOpener()) return;
-  if (!OpenUrl(url)) engine().notices().Post("No web browser could be opened for " + url);
+  // TRANSLATORS: a notice on screen; {0} is the web address of the game's help.
+  if (!OpenUrl(url)) engine().notices().Post(Fill(Tr("No web browser could be opened for {0}"), {url}));
 }
 
 }  // namespace wm
