@@ -146,6 +146,19 @@ std::vector<Overflow> Overflows(SdlBackend& backend, const std::vector<Text*>& t
   return out;
 }
 
+/// Labels that show an English text the catalogue translates: a text that
+/// was put on screen without going through Tr.
+std::vector<std::string> Untranslated(const std::vector<Text*>& texts) {
+  std::vector<std::string> out;
+  for (Text* t : texts) {
+    if (t->text.empty()) continue;
+    if (Tr(t->text) != t->text || TrC("hospital name", t->text) != t->text ||
+        TrC("sickness name", t->text) != t->text)
+      out.push_back(PathOf(t->object()) + " \"" + t->text + "\"");
+  }
+  return out;
+}
+
 std::string Describe(const std::vector<Overflow>& list) {
   std::string s;
   char buf[160];
@@ -230,6 +243,8 @@ TEST_P(LanguageScreens, NoTextOverflowsItsBoxOnAnyScreen) {
     EXPECT_GE(texts.size(), 3u);
     const auto over = Overflows(backend_, texts);
     EXPECT_TRUE(over.empty()) << "texts wider or taller than their labels:\n" << Describe(over);
+    if (GetParam().language != "en")
+      for (const std::string& u : Untranslated(texts)) ADD_FAILURE() << "shown in English: " << u;
   }
 }
 
