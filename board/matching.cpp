@@ -35,14 +35,37 @@ void Matching::CheckForMatches(SceneObject* go) {
   TileCellController* cell = go->Get<TileCellController>();
   if (!cell && go->parent()) cell = go->parent()->Get<TileCellController>();
   if (!cell) return;
+  Resolve(*cell);
+  ResolveWaiting();
+}
 
+void Matching::ResolveWaiting() {
+  // Each remembered cell is looked at once per call, and remembered again
+  // only if its group is still held up. A cell whose tile a group resolved
+  // since drops out: its whole group went with it.
+  std::vector<TileCellController*> cells;
+  cells.swap(waiting_);
+  for (TileCellController* c : cells) {
+    if (c->IsDestroyed()) continue;
+    const TileController* tile = c->GetTile();
+    if (tile && AlreadyResolving(*tile)) continue;
+    Resolve(*c);
+  }
+}
+
+Matching::Result Matching::Resolve(TileCellController& cell) {
   std::vector<TileCellController*> group;  // G
-  cell->GetMatches(group);
-  if (group.empty()) return;
-  // A group with a tile still moving or animating is left whole; that tile's
-  // arrival brings the resolver back.
-  for (TileCellController* c : group)
-    if (!c->ReadyForMatching()) return;
+  cell.GetMatches(group);
+  if (group.empty()) return Result::NoRun;
+  // A group with a tile still moving or animating is left whole, and kept
+  // for a later look: that tile's own arrival may be announced for another
+  // cell, below this group, when it only falls through it.
+  for (TileCellController* c : group) {
+    if (c->ReadyForMatching()) continue;
+    for (TileCellController* g : group)
+      if (!Contains(waiting_, g)) waiting_.push_back(g);
+    return Result::HeldUp;
+  }
 
   std::vector<TileCellController*> bombs;  // B
   for (TileCellController* c : group)
@@ -77,6 +100,7 @@ void Matching::CheckForMatches(SceneObject* go) {
   ++MatchingStats::groupsResolved;
   for (TileCellController* c : group)
     if (TileController* tile = c->GetTile()) tile->Matched();
+  return Result::Resolved;
 }
 
 }  // namespace wm

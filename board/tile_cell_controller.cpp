@@ -171,7 +171,10 @@ bool TileCellController::ReadyForMatching() const {
 void TileCellController::HandleFalling() {
   TileCellController* c = this;
   for (;;) {
-    if (TileController* tile = c->GetTile()) {
+    // A frozen tile never falls: woken, it would only count as moving until
+    // its next step, holding up any group it belongs to without announcing
+    // that it is at rest again.
+    if (TileController* tile = c->GetTile(); tile && !tile->IsFrozen()) {
       if (tile->tileFalling) tile->tileFalling->SetEnabled(true);
     }
     if (!c->above) break;

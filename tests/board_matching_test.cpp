@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "board/build_board.h"
@@ -13,6 +14,7 @@
 #include "board/tile_falling.h"
 #include "platform/animator.h"
 #include "platform/particle_emitter.h"
+#include "platform/pointer_input.h"
 #include "tests/support/board_world.h"
 
 namespace wm::test {
@@ -165,6 +167,58 @@ TEST(BoardMatching, AGroupWithAFallingTileWaitsForItToLand) {
   ASSERT_EQ(landed.args.size(), 1u);
   EXPECT_EQ(landed.args[0], &w.Cell(1, 1).object());
   for (int row = 0; row < 3; ++row) EXPECT_EQ(w.TileAt(1, row)->GetAnimator()->CurrentStateName(), "Matched");
+}
+
+bool AnyRunLeft(BoardWorld& w) {
+  for (TileCellController* c : w.board().AllCells())
+    if (c->HasMatches()) return true;
+  return false;
+}
+
+// A resting column of three reds at column 0, rows 2 to 4, whose bottom red
+// lies in a row with a resting red and, for a few frames, a red that only
+// falls through (2, 4) on its way to (2, 5). The last red of the column lands
+// while that happens, for one of the start delays below: its group is held
+// up by the passing red, which then lands in a cell of no run. The frozen
+// fillers on top keep the columns from drawing new tiles.
+TEST(BoardMatching, AGroupHeldUpByATileFallingThroughIsResolvedOnceItHasGoneOn) {
+  const std::initializer_list<std::string_view> layout = {
+      "N* N N*", "R  N R", ".  N .", "R  N .", "R  R .", "N  N .",
+  };
+  bool heldUp = false;
+  for (int delay = 0; delay <= 16; ++delay) {
+    SCOPED_TRACE("the column's last red starts " + std::to_string(delay) + " frames later");
+    BoardWorld w(layout);
+    auto& landed = RecordChannel(w, w.channels.tileCellFull);
+    w.TileAt(2, 1)->tileFalling->SetEnabled(true);
+    w.Step(delay);
+    w.TileAt(0, 1)->tileFalling->SetEnabled(true);
+    for (int i = 0; i < 120 && !(w.engine.pointer().queued() == 0 && w.AllTilesReady()); ++i) {
+      const size_t before = landed.args.size();
+      w.Step();
+      const TileController* passing = w.TileAt(2, 4);
+      for (size_t k = before; k < landed.args.size(); ++k)
+        if (landed.args[k] == &w.Cell(0, 2).object() && passing && passing->tileFalling->enabled()) heldUp = true;
+    }
+    ASSERT_GE(w.Settle(), 0);
+    EXPECT_FALSE(AnyRunLeft(w)) << w.Text();
+  }
+  EXPECT_TRUE(heldUp) << "the fixture must reach the hold-up it is about";
+}
+
+// A frozen pill in a resting row of three is woken with its column when a
+// cell below it empties, though it never falls. The row's last pill lands in
+// that frame: the frozen pill must not hold the group up, since it announces
+// nothing when it goes back to sleep.
+TEST(BoardMatching, AFrozenTileWokenWithItsColumnDoesNotHoldUpItsGroup) {
+  BoardWorld w({"N  N* N", "R  R* R", "N  .  N"});
+  TileController* frozen = w.TileAt(1, 1);
+  w.TileAt(0, 1)->tileFalling->SetEnabled(true);  // nowhere to fall: lands in the next frame
+  w.Cell(1, 2).HandleFalling();
+  ASSERT_GE(w.Settle(), 0);
+  EXPECT_FALSE(AnyRunLeft(w)) << w.Text();
+  EXPECT_FALSE(frozen->IsFrozen()) << "matched with its row, it thaws";
+  EXPECT_EQ(w.TileAt(1, 2), frozen) << "and drops into the gap below";
 }
 
 TEST(BoardMatching, ASwapThatJoinsBothTilesInOneGroupIsResolvedOnce) {
