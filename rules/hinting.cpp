@@ -2,6 +2,7 @@
 
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 
@@ -15,12 +16,29 @@ std::span<const Operation> Hinting::Operations() const {
 void Hinting::MoveMade() {
   SetEnabled(true);
   timeSinceLastMove = 0;
+  ClearHint();
+}
+
+void Hinting::ClearHint() {
   if (hasHints)
     for (TileController* tile : engine().FindAll<TileController>()) tile->Throbbing(false);
   hasHints = false;
+  hintFrom_ = hintTo_ = nullptr;
 }
 
 void Hinting::OnLateFrame() {
+  if (hasHints) {
+    // Shown while tiles were still moving: wait for the rest, then keep the
+    // hint only if its swap still matches the tiles that throb.
+    if (!BoardIsStill()) return;
+    if (HintStillHolds()) {
+      SetEnabled(false);
+      return;
+    }
+    ClearHint();
+    timeSinceLastMove = 0;
+    return;
+  }
   timeSinceLastMove += engine().frameTime();
   if (timeSinceLastMove < timeBeforeHint) return;
 
@@ -40,7 +58,22 @@ void Hinting::OnLateFrame() {
   }
   for (TileController* tile : *tiles) tile->Throbbing(true);
   hasHints = true;
-  SetEnabled(false);  // the hint stays until the next move
+  // At rest the hint stays until the next move. While a cascade goes on the
+  // check stays on, to look at the hint again once the board rests.
+  if (BoardIsStill()) SetEnabled(false);
+}
+
+bool Hinting::HintStillHolds() {
+  if (!hintFrom_ || !hintTo_) return false;
+  const std::vector<TileController*> tiles = hintFrom_->MatchesIfMoved(hintTo_);
+  if (tiles.size() <= 2) return false;
+  size_t throbbing = 0;
+  for (const TileController* tile : engine().FindAll<TileController>())
+    if (!tile->destroyed && tile->GetAnimator() && tile->GetAnimator()->GetBool("Throbbing")) ++throbbing;
+  if (throbbing != tiles.size()) return false;
+  for (const TileController* tile : tiles)
+    if (!tile->GetAnimator() || !tile->GetAnimator()->GetBool("Throbbing")) return false;
+  return true;
 }
 
 std::optional<std::vector<TileController*>> Hinting::GetRandomMatch() {
@@ -50,7 +83,11 @@ std::optional<std::vector<TileController*>> Hinting::GetRandomMatch() {
     for (TileCellController* neighbour : {cell->above, cell->left, cell->right, cell->below}) {
       if (!neighbour) continue;
       std::vector<TileController*> tiles = cell->MatchesIfMoved(neighbour);
-      if (!tiles.empty()) return tiles;
+      if (!tiles.empty()) {
+        hintFrom_ = cell;
+        hintTo_ = neighbour;
+        return tiles;
+      }
     }
   }
   return std::nullopt;

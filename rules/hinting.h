@@ -1,6 +1,11 @@
 #pragma once
 // After a while without a move the tiles of one possible move throb; a board
 // at rest without any possible move is cleared and refills from the top.
+//
+// A hint shown at rest stays until the next move, and the idle check sleeps
+// meanwhile: nothing changes a resting board but a move. A hint shown while
+// tiles still move is looked at again once they rest, since the cascade may
+// have taken its tiles, and with them perhaps the last possible move.
 #include <optional>
 #include <vector>
 
@@ -30,8 +35,15 @@ class Hinting : public Component {
  private:
   std::optional<std::vector<TileController*>> GetRandomMatch();
   bool BoardIsStill() const;
+  /// The hinted swap still matches the tiles that throb.
+  bool HintStillHolds();
+  void ClearHint();
   void DropBottom();
   static void Shuffle(std::vector<TileCellController*>& tileCells, Random& random);
+
+  // The swap behind the hint showing: the cell whose tile moves and where to.
+  TileCellController* hintFrom_ = nullptr;
+  TileCellController* hintTo_ = nullptr;
 };
 
 }  // namespace wm

@@ -6,12 +6,14 @@
 #include <set>
 #include <vector>
 
+#include "board/build_board.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "board/tile_falling.h"
 #include "events/event_listener.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/particle_emitter.h"
 #include "rules/hinting.h"
 #include "tests/support/board_world.h"
 
@@ -123,6 +125,59 @@ BoardOptions NoMoves() {
     for (Sickness& s : c.sicknesses) s.tiles = {n, n, n};
   };
   return o;
+}
+
+// A hint shown while a cascade goes on: the one possible move (the red at
+// (1, 1) up into row 0) throbs while three fillers of one column are still
+// in their matched animation (fillers, so no swap among them counts as a
+// move). Which column decides whether the cascade that follows keeps the
+// move: under the red at (0, 0) it drops that red three rows and fillers
+// come in, leaving no move at all; at the right edge only fillers move.
+// The white bursts each cell has played: the reshuffle plays one in every
+// cell it clears.
+std::vector<int> WhiteBursts(BoardWorld& w) {
+  std::vector<int> out;
+  for (TileCellController* c : w.board().AllCells()) out.push_back(c->object().Get<ParticleEmitter>()->playCount);
+  return out;
+}
+
+std::unique_ptr<BoardWorld> HintDuringACascade(bool underTheMove) {
+  auto w = std::make_unique<BoardWorld>(std::initializer_list<std::string_view>{"R N R N", "N R N N", "N N N N", "N N N N"},
+                                        NoMoves());
+  w->scene.hinting->timeSinceLastMove = 0;
+  Idle(*w, 2.9f);
+  for (int row = 1; row <= 3; ++row) w->TileAt(underTheMove ? 0 : 3, row)->Matched();
+  Idle(*w, 0.1f);  // the attempt, while the three play their matched animation
+  return w;
+}
+
+TEST(Hinting, AHintShownDuringACascadeThatTakesTheLastMoveGivesWayToAReshuffle) {
+  auto holder = HintDuringACascade(true);
+  BoardWorld& w = *holder;
+  ASSERT_EQ(ThrobbingTiles(w), TheOneMove(w)) << "hinted while the fillers are matched";
+  ASSERT_FALSE(w.AllTilesReady());
+  ASSERT_GE(w.Settle(), 0);
+  w.Step();
+  EXPECT_TRUE(ThrobbingTiles(w).empty()) << "the move it showed is gone";
+  const std::vector<int> bursts = WhiteBursts(w);
+  Idle(w, 3.0f);
+  const std::vector<int> after = WhiteBursts(w);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], bursts[i] + 1) << "a board without moves is cleared";
+  ASSERT_GE(w.Settle(), 0);
+}
+
+TEST(Hinting, AHintShownDuringACascadeThatKeepsItsMoveStaysUntilTheNextMove) {
+  auto holder = HintDuringACascade(false);
+  BoardWorld& w = *holder;
+  const std::set<TileController*> hinted = TheOneMove(w);
+  ASSERT_EQ(ThrobbingTiles(w), hinted);
+  ASSERT_GE(w.Settle(), 0);
+  const std::vector<int> bursts = WhiteBursts(w);
+  Idle(w, 3.0f);
+  Idle(w, 3.0f);
+  EXPECT_EQ(ThrobbingTiles(w), hinted);
+  EXPECT_FALSE(w.scene.hinting->enabled()) << "at rest the hint waits for the move";
+  EXPECT_EQ(WhiteBursts(w), bursts) << "nothing is cleared";
 }
 
 TEST(Hinting, ABoardWithoutMovesIsClearedOnlyOnceItIsAtRest) {
