@@ -41,21 +41,43 @@ SceneController& PlayController::sceneController() const {
 
 bool PlayController::AnimationActive() const { return animator().NormalizedTime() < 1.0f; }
 
-void PlayController::SetTrigger(std::string_view trigger) {
+bool PlayController::SetTrigger(std::string_view trigger) {
   Animator& a = animator();
-  if (AnimationActive()) return;  // dropped, not queued
+  if (AnimationActive()) return false;  // dropped, not queued
   for (std::string_view t : allTriggers) a.ResetTrigger(t);
   a.SetTrigger(trigger);
+  return true;
 }
 
-void PlayController::Play() { SetTrigger("Play"); }
-void PlayController::Options() { SetTrigger("Options"); }
-void PlayController::Loss() { SetTrigger("Loss"); }
+// Until the screen has taken the outcome, nothing may replace its trigger:
+// "Resume" pressed in the frame the level was decided would reset it.
+void PlayController::Play() {
+  if (owed_.empty()) SetTrigger("Play");
+}
+void PlayController::Options() {
+  if (owed_.empty()) SetTrigger("Options");
+}
+void PlayController::Loss() { RequestOutcome("Loss"); }
 
 void PlayController::Won() {
   // The stars are stored even when the guard drops the screen switch.
   if (wonDialog) wonDialog->UpdateState();
-  SetTrigger("Won");
+  RequestOutcome("Won");
+}
+
+void PlayController::RequestOutcome(std::string_view trigger) {
+  owed_ = trigger;
+  owedSet_ = SetTrigger(trigger);
+}
+
+void PlayController::OnLateFrame() {
+  if (owed_.empty()) return;
+  if (owedSet_) {
+    // The screen's transition consumes the trigger: the outcome is showing.
+    if (!animator().IsTriggerSet(owed_)) owed_ = {};
+    return;
+  }
+  owedSet_ = SetTrigger(owed_);
 }
 
 void PlayController::NextPatient() {

@@ -2,6 +2,10 @@
 // The play screen's states (playing, options, won, lost) live in the
 // animator on this object; this is the only code that switches them, and it
 // drops a request while the current state has not yet played through once.
+// The outcome is the exception: a won or lost request the guard drops is
+// asked again every frame until the screen has taken it, and until then the
+// play and options requests give way to it, so the player always sees how
+// the level ended.
 #include <array>
 #include <string_view>
 
@@ -35,12 +39,22 @@ class PlayController : public Component {
   void BackgroundCharacterWalking();
   void BackgroundCharacterStationary();
 
+  /// The outcome decided but not yet taken by the screen: "Won", "Loss" or empty.
+  std::string_view OwedOutcome() const { return owed_; }
+
   std::span<const Operation> Operations() const override;
+
+ protected:
+  void OnLateFrame() override;
 
  private:
   Animator& animator() const;
   SceneController& sceneController() const;
-  void SetTrigger(std::string_view trigger);
+  bool SetTrigger(std::string_view trigger);
+  void RequestOutcome(std::string_view trigger);
+
+  std::string_view owed_;  // one of allTriggers, or empty
+  bool owedSet_ = false;   // its trigger is set and waits for the screen
 };
 
 }  // namespace wm

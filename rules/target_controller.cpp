@@ -10,6 +10,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/particle_emitter.h"
+#include "platform/scene_object.h"
 #include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
@@ -52,8 +53,18 @@ void TargetController::UpdateTarget() {
 }
 
 bool TargetController::Matches(TileController* tile) {
-  // Tiles already flying here will use up what is left.
-  const int inFlight = targetImage ? static_cast<int>(targetImage->object().childCount()) : 0;
+  // Tiles already flying here will use up what is left. A tile that arrived
+  // this frame has been counted already and is only waiting for the end of
+  // the frame to be removed: it is no longer in flight.
+  int inFlight = 0;
+  if (targetImage) {
+    const SceneObject& image = targetImage->object();
+    for (size_t i = 0; i < image.childCount(); ++i) {
+      const SceneObject& child = *image.child(i);
+      const TileController* t = child.Get<TileController>();
+      if (!child.destroyed() && !(t && t->destroyed)) ++inFlight;
+    }
+  }
   if (currentCount - inFlight < 1) return false;
   // By picture: two kinds that look alike both count.
   return tile && tile->tileImage && targetTile && tile->tileImage->sprite == targetTile->tileSprite;

@@ -147,13 +147,62 @@ TEST(Targets, ACounterTakesNoMoreThanItStillNeeds) {
     int count, inFlight;
     bool takes;
   };
-  const Case cases[] = {{12, 0, true}, {2, 1, true}, {2, 2, false}, {1, 1, false}, {0, 0, false}};
-  for (const Case& k : cases) {
+  // `arrived`: tiles that reached the counter in this frame, already counted
+  // and only waiting for the end of the frame to be removed.
+  struct ArrivedCase {
+    int count, inFlight, arrived;
+    bool takes;
+  };
+  const ArrivedCase cases[] = {{12, 0, 0, true}, {2, 1, 0, true}, {2, 2, 0, false}, {1, 1, 0, false},
+                               {0, 0, 0, false}, {1, 0, 1, true},  {2, 1, 1, true},  {1, 1, 1, false}};
+  for (const ArrivedCase& k : cases) {
     c.currentCount = k.count;
     SceneObject& image = c.targetImage->object();
     while (image.childCount() > 0) w.engine.DestroyImmediate(*image.child(0));
     for (int i = 0; i < k.inFlight; ++i) w.engine.CreateObject("inFlight", &image);
-    EXPECT_EQ(c.Matches(&tile), k.takes) << "count " << k.count << ", in flight " << k.inFlight;
+    for (int i = 0; i < k.arrived; ++i) w.engine.Destroy(w.engine.CreateObject("arrived", &image));
+    EXPECT_EQ(c.Matches(&tile), k.takes)
+        << "count " << k.count << ", in flight " << k.inFlight << ", arrived " << k.arrived;
+  }
+}
+
+// Two wanted pills, the second matched a little after the first, for every
+// delay around the one at which the first reaches the counter in the frame
+// the second's matched animation ends: both count, none vanishes.
+TEST(Targets, APillThatArrivesInTheFrameAnotherIsOfferedLeavesRoomForIt) {
+  const auto flightAndAnimation = [] {
+    PlayWorld w(kAnn);
+    w.Step();
+    TargetController& counter = w.counter(0);
+    TileController& first = *w.cell(0, 7).GetTile();
+    first.SetTile(counter.targetTile);
+    first.Matched();
+    const int count = counter.currentCount;
+    int arrival = 0, leaves = 0;
+    for (int f = 1; f < 300 && !arrival; ++f) {
+      w.Step();
+      if (!leaves && counter.targetImage->object().childCount() > 0) leaves = f;
+      if (counter.currentCount < count) arrival = f;
+    }
+    return std::pair<int, int>{arrival, leaves};
+  }();
+  const int offset = flightAndAnimation.first - flightAndAnimation.second;
+  ASSERT_GT(offset, 0);
+  for (int delay = offset - 2; delay <= offset + 2; ++delay) {
+    SCOPED_TRACE("second pill matched " + std::to_string(delay) + " frames after the first");
+    PlayWorld w(kAnn);
+    w.Step();
+    w.CountersAt(2);
+    TileController& first = *w.cell(0, 7).GetTile();
+    TileController& second = *w.cell(5, 7).GetTile();
+    for (TileController* t : {&first, &second}) t->SetTile(w.counter(0).targetTile);
+    const int vanishedBefore = w.channels.nonScoreMatchMade.raiseCount();
+    first.Matched();
+    w.Step(delay);
+    second.Matched();
+    w.Step(120);  // both on their way and home, or the second vanished
+    EXPECT_EQ(w.counter(0).currentCount, 0);
+    EXPECT_EQ(w.channels.nonScoreMatchMade.raiseCount(), vanishedBefore);
   }
 }
 
@@ -371,6 +420,57 @@ TEST(WinLose, CuringASicknessThatIsNotTheLastWithTheLastMoveIsALoss) {
   EXPECT_EQ(w.counter(0).currentCount, 12);
   EXPECT_EQ(w.screen().EnterCount("Won"), 0);
   EXPECT_EQ(w.storedStars(), 0);
+}
+
+// The options opened during the last move's cascade and closed again before
+// the board rests: the decision then comes while the screen's playing state
+// has not yet played through, and the guard drops it. It must come back
+// until the screen shows the outcome. `resume` is the frame of the press.
+TEST(WinLose, TheOutcomeShowsAfterTheOptionsWereOpenedAndClosedDuringTheLastCascade) {
+  const struct {
+    int countLeft;  // on the first counter, with the one pill in flight
+    const char* outcome;
+  } outcomes[] = {{1, "Won"}, {2, "Lost"}};
+  for (const auto& k : outcomes) {
+    bool decidedInTheGuard = false;
+    for (int resume = 2; resume <= 40; resume += 2) {
+      SCOPED_TRACE(std::string(k.outcome) + ", resumed at frame " + std::to_string(resume));
+      PlayWorld w(kAnn);
+      w.Start();
+      w.CountersAt(k.countLeft);
+      w.state().moves = 1;
+      w.SendTileToFirstCounter();
+      w.channels.moveMade.Raise(nullptr);
+      w.play().Options();
+      for (int f = 1; f <= 240 && w.screen().CurrentStateName() != k.outcome; ++f) {
+        if (f == resume) w.play().Play();
+        const bool pending = w.winLose().CheckPending();
+        w.Step();
+        if (pending && !w.winLose().CheckPending() && w.play().AnimationActive()) decidedInTheGuard = true;
+      }
+      EXPECT_EQ(w.screen().CurrentStateName(), k.outcome);
+      EXPECT_EQ(w.screen().EnterCount(k.outcome), 1);
+    }
+    EXPECT_TRUE(decidedInTheGuard) << k.outcome << ": the fixture must reach the window it is about";
+  }
+}
+
+// Once the level is decided, a press on Resume or Options in the same frame
+// must not take the outcome's place.
+TEST(WinLose, AResumePressedAsTheLevelIsDecidedDoesNotHideTheOutcome) {
+  PlayWorld w(kAnn);
+  w.Start();
+  w.CountersAt(2);
+  w.state().moves = 0;
+  w.play().Options();
+  w.Step(40);
+  ASSERT_EQ(w.screen().CurrentStateName(), "Options");
+  w.winLose().CheckForWinOrLoss();
+  w.Step();  // decided late in this frame: "Loss" is set
+  w.play().Play();
+  w.play().Options();
+  w.Step(30);
+  EXPECT_EQ(w.screen().CurrentStateName(), "Lost");
 }
 
 // --- won dialog -------------------------------------------------------------
