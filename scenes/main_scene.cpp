@@ -251,7 +251,8 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   BuildAudioButton(menuObject, {290, 560, 0});
 
   BuildBannerAd(canvas);
-  // One game counted each time the menus open after a level.
+  // One game counted each time the menus open after a level (a level that
+  // goes on to another level counts in the play scene).
   SceneObject& interstitial = BuildInterstitialAd(canvas).object();
   interstitial.SetActive(SceneController::lastScene == kPlayScene);
 

@@ -1,8 +1,11 @@
 #include "scenes/scenes.h"
 
+#include "ads/interstitial_ad.h"
 #include "content/content.h"
+#include "menus/scene_controller.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "scenes/ad_parts.h"
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
@@ -48,6 +51,10 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   BuildPlayFigures(s);
   BuildPlayBoard(s);
   ConnectPlayScene(s);
+  // A level left for the next one or for itself again (Next, Restart) is a
+  // game played, as one left for the menus is (counted there).
+  SceneObject& interstitial = BuildInterstitialAd(*s.overlayLayer).object();
+  interstitial.SetActive(SceneController::lastScene == kPlayScene);
 }
 
 }  // namespace wm

@@ -11,16 +11,22 @@
 #include "ads/banner_ad.h"
 #include "ads/interstitial_ad.h"
 #include "ads/reward_video_ad.h"
+#include "events/channels.h"
+#include "menus/scene_controller.h"
 #include "platform/ads_service.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/preferences.h"
 #include "platform/simulated_ads.h"
 #include "platform/ui.h"
 #include "rules/move_controller.h"
+#include "rules/play_controller.h"
+#include "scenes/scene_context.h"
 #include "scenes/ad_parts.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
+#include "tests/support/test_content.h"
 
 namespace wm {
 namespace {
@@ -156,6 +162,57 @@ TEST_F(Ads, ARewardedPressRestartsTheInterstitialCount) {
   EXPECT_TRUE(ads->shown.empty());
   game();
   EXPECT_EQ(ads->shown, std::vector<std::string>{"interstitial_video"});
+}
+
+// Every game played counts, whatever the player goes on to: the next
+// patient, the same one again, or the menus. The real scenes, left through
+// the operations their buttons call.
+TEST(InterstitialInTheGame, EveryGamePlayedCountsWhereverThePlayerGoesNext) {
+  auto content = test::MakeTestContent();
+  Channels channels;
+  SceneContext context;
+  Engine engine;
+  engine.SetPrefs(std::make_unique<MemoryPreferences>());
+  content->BindStore(engine.prefs());
+  context.content = content.get();
+  context.channels = &channels;
+  SetSceneContext(&context);
+  SceneController::lastScene.clear();
+  SceneController::currentScene.clear();
+  auto owned = std::make_unique<ScriptedAds>();
+  ScriptedAds& ads = *owned;
+  ads.ready["interstitial_video"] = true;
+  engine.SetAds(std::move(owned));
+  RegisterScenes(engine);
+  engine.LoadScene(kPlayScene);  // a level started directly is no game played yet
+  engine.Step(1.0f / 60);
+
+  enum class Exit { Next, Restart, Menus, Level };
+  const struct {
+    Exit exit;
+    int count;
+    size_t shown;
+  } steps[] = {
+      {Exit::Restart, 1, 0}, {Exit::Next, 2, 0},    {Exit::Menus, 0, 1}, {Exit::Level, 0, 1},
+      {Exit::Restart, 1, 1}, {Exit::Restart, 2, 1}, {Exit::Next, 0, 2},
+  };
+  const char* names[] = {"Next", "Restart", "the menus", "a level from the menus"};
+  for (const auto& k : steps) {
+    SCOPED_TRACE(std::string("on to ") + names[static_cast<int>(k.exit)]);
+    const int loads = engine.sceneLoadCount();
+    if (k.exit == Exit::Next) engine.Find<PlayController>()->NextPatient();
+    if (k.exit == Exit::Restart) engine.Find<PlayController>()->Restart();
+    if (k.exit == Exit::Menus) engine.Find<SceneController>()->GoMainScene();
+    if (k.exit == Exit::Level) engine.Find<SceneController>()->GoPlayScene();
+    for (int i = 0; i < 300 && engine.sceneLoadCount() == loads; ++i) engine.Step(1.0f / 60);
+    ASSERT_EQ(engine.sceneLoadCount(), loads + 1);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.Find<GameState>()->gamesSinceLastAd, k.count);
+    EXPECT_EQ(ads.shown.size(), k.shown);
+  }
+  SetSceneContext(nullptr);
+  SceneController::lastScene.clear();
+  SceneController::currentScene.clear();
 }
 
 // --- banner -------------------------------------------------------------

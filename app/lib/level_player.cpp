@@ -76,6 +76,12 @@ void LevelPlayer::BeforeFrame() {
     return;
   }
   if (engine_.pointer().queued() > 0) return;
+  // A full-screen ad is closed as a person would close it, over the menus or
+  // over a level that follows another.
+  if (ClickButton(engine_, "CloseAdButton")) {
+    cooldown_ = kClickPause;
+    return;
+  }
   if (engine_.activeSceneName() == kPlayScene) PlayStep();
   else MenuStep();
 }
@@ -134,11 +140,6 @@ int LevelPlayer::ChoosePatient(const Hospital& h) const {
 }
 
 void LevelPlayer::MenuStep() {
-  // A full-screen ad is closed as a person would close it.
-  if (ClickButton(engine_, "CloseAdButton")) {
-    cooldown_ = kClickPause;
-    return;
-  }
   // Patient list: press the chosen patient, dragging the list towards it
   // when it is not in view; back to the hospitals when there is none here.
   const auto patientButtons = engine_.FindAll<PatientButton>();
