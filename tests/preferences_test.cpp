@@ -574,6 +574,11 @@ TEST(PreferencesUnopenable, AnythingButARegularFileIsRefusedAndNothingAppearsBes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    // Other programs on a shared machine may have left such files beside a
+    // device; what counts is that opening the store makes none.
+    std::vector<std::string> leftBefore;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+      if (fs::exists(c.path + suffix)) leftBefore.push_back(suffix);
     try {
       OpenSqlitePreferences(c.path);
       ADD_FAILURE() << "a " << c.kind << " must not be taken for a store";
@@ -581,7 +586,9 @@ TEST(PreferencesUnopenable, AnythingButARegularFileIsRefusedAndNothingAppearsBes
       EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.kind), std::string::npos) << e.what();
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(c.path + suffix)) << suffix;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+      if (std::find(leftBefore.begin(), leftBefore.end(), suffix) == leftBefore.end())
+        EXPECT_FALSE(fs::exists(c.path + suffix)) << suffix;
   }
 }
 
