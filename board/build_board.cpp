@@ -30,7 +30,13 @@ void BuildBoard::OnCreate() {
   for (int32_t row = 0; row < rows; ++row) {
     for (int32_t col = 0; col < cols; ++col) {
       SceneObject& copy = engine().Instantiate(*tileCellPrefab, object());
-      copy.SetName("(" + std::to_string(col) + ", " + std::to_string(row) + ")");
+      // Appended piece by piece: GCC 12 takes "(" + std::string for an overlapping copy (-Wrestrict).
+      std::string name = "(";
+      name += std::to_string(col);
+      name += ", ";
+      name += std::to_string(row);
+      name += ')';
+      copy.SetName(name);
       auto* cell = copy.Get<TileCellController>();
       assert(cell && "BuildBoard: the cell template must carry a TileCellController");
       cell->col = col;
