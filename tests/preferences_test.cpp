@@ -84,14 +84,10 @@ class PreferencesContract : public testing::Test {
   std::unique_ptr<Preferences> prefs_ = Store::Open(dir_);
 };
 
-struct StoreNames {
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, MemoryStore> ? "Memory" : "Sqlite";
-  }
-};
+// No name generator: CTest's test discovery spells named typed suites into
+// garbled names; it names them after the type itself instead.
 using StoreTypes = testing::Types<MemoryStore, SqliteStore>;
-TYPED_TEST_SUITE(PreferencesContract, StoreTypes, StoreNames);
+TYPED_TEST_SUITE(PreferencesContract, StoreTypes);
 
 TYPED_TEST(PreferencesContract, FreshStoreReturnsDefaults) {
   EXPECT_EQ(this->prefs_->GetInt("best", 7), 7);

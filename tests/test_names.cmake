@@ -1,0 +1,28 @@
+# Every test's name that GoogleTest discovery gave is short, plain text and
+# the same from build to build: no printed parameter values (raw bytes,
+# addresses). The names are read from the discovery's files rather than from
+# "ctest -N", which would overwrite the running ctest's log.
+file(GLOB lists "${BUILD_DIR}/*_tests.cmake")
+set(names)
+foreach(f IN LISTS lists)
+  file(STRINGS "${f}" adds REGEX "^add_test\\(")
+  foreach(line IN LISTS adds)
+    string(REGEX REPLACE "^add_test\\(\\[=*\\[([^]]*)\\]=*\\].*" "\\1" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+endforeach()
+list(LENGTH names count)
+if(count LESS 10)
+  message(FATAL_ERROR "the discovered tests in ${BUILD_DIR}/*_tests.cmake number only ${count}")
+endif()
+set(bad)
+foreach(name IN LISTS names)
+  string(LENGTH "${name}" length)
+  if(length GREATER 120 OR name MATCHES "GetParam|TypeParam|-byte object|[#=]")
+    list(APPEND bad "${name}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " bad)
+  message(FATAL_ERROR "test names longer than 120 characters or with a printed value in them:\n  ${bad}")
+endif()
