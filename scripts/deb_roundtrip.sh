@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package round trip: builds the .deb from a Release build of its
-# own (build/deb), installs it with apt-get, lets the installed game play one
-# level headless, removes it again and checks that none of its files are left.
-# Needs root or password-less sudo; skips (successfully) without either.
-# Usage: scripts/deb_roundtrip.sh        (WM_DEB_BUILD_DIR overrides build/deb)
+# own (build/deb), checks it with lintian --pedantic (any error, warning or
+# pedantic tag fails), installs it with apt-get, lets the installed game play
+# one level headless, removes it again and checks that none of its files are
+# left. Needs root or password-less sudo; skips (successfully) without either.
+# Usage: scripts/deb_roundtrip.sh        (WM_DEB_BUILD_DIR overrides build/deb,
+#                                          WM_JOBS the build's parallel jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,13 +24,29 @@ if dpkg-query -W -f='${Status}' wardmatch 2>/dev/null | grep -q "install ok inst
 fi
 
 build=${WM_DEB_BUILD_DIR:-build/deb}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWM_BUILD_TESTS=OFF -DWM_BUILD_BENCH=OFF -DWM_SANITIZE=OFF >/dev/null
-cmake --build "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWM_BUILD_TESTS=OFF -DWM_BUILD_BENCH=OFF -DWM_SANITIZE=OFF \
+  -DWM_INSTALL_BINDIR=games >/dev/null
+cmake --build "$build" ${WM_JOBS:+-j "$WM_JOBS"}
 rm -f "$build"/wardmatch_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls "$build"/wardmatch_*.deb)
 echo "deb round trip: $(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "  Depends: $(dpkg-deb -f "$deb" Depends)"
+
+# Errors, warnings and pedantic tags fail; informational ones are shown.
+if ! command -v lintian >/dev/null; then
+  echo "deb round trip: lintian is missing: run scripts/deps.sh" >&2
+  exit 1
+fi
+tags=$(lintian --pedantic --info --display-experimental "$deb" 2>/dev/null || true)
+if [ -n "$tags" ]; then
+  echo "$tags" | sed 's/^/  lintian: /'
+fi
+if grep -Eq '^[EWP]: ' <<<"$tags"; then
+  echo "deb round trip: lintian --pedantic is not clean" >&2
+  exit 1
+fi
+echo "  lintian --pedantic: clean"
 
 tmp=$(mktemp -d)
 installed=0
@@ -45,9 +63,21 @@ trap cleanup EXIT
 installed=1
 dpkg -L wardmatch >"$tmp/files"
 
+game=/usr/games/wardmatch
+# The shipped binary must not lead back into this checkout or build folder.
+if grep -qaF "$PWD" "$game"; then
+  echo "deb round trip: $game carries the path $PWD" >&2
+  exit 1
+fi
+# (A dpkg configuration that leaves manuals out would skip it.)
+if [ -e /usr/share/man/man6/wardmatch.6.gz ] && ! man -w 6 wardmatch >/dev/null; then
+  echo "deb round trip: man cannot find wardmatch(6)" >&2
+  exit 1
+fi
+
 # The installed game, from its own prefix, on its own assets.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy WARDMATCH_ASSETS='' timeout 300 \
-  /usr/bin/wardmatch --headless --autoplay --report --prefs "$tmp/progress.db" >"$tmp/report.json"
+  "$game" --headless --autoplay --report --prefs "$tmp/progress.db" >"$tmp/report.json"
 if ! grep -Eq '"outcome":"(Won|Loss)"' "$tmp/report.json"; then
   echo "deb round trip: the installed game's report has no outcome:"
   cat "$tmp/report.json"

@@ -55,9 +55,6 @@ std::string FindAssetsDir(const char* argv0) {
     candidates.push_back(exe / ".." / "share" / "wardmatch");
     candidates.push_back(exe / "assets");
   }
-#ifdef WM_SOURCE_ASSETS
-  candidates.emplace_back(WM_SOURCE_ASSETS);
-#endif
   for (const auto& c : candidates)
     if (IsComplete(c)) return Clean(c);
   for (const auto& c : candidates)

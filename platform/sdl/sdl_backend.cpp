@@ -561,6 +561,12 @@ bool SdlBackend::Impl::Open(const BackendOptions& o) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
+  // SDL 2 takes the window class (X11) and app id (Wayland) from these when
+  // its video starts; a value the user set wins.
+  if (!o.appId.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+  }
   if (o.headless) {
     // Off-screen drawing needs no video driver, and looking for one makes
     // the display libraries talk on stderr (Wayland's XDG_RUNTIME_DIR line).
@@ -619,6 +625,14 @@ bool SdlBackend::Impl::Open(const BackendOptions& o) {
       return false;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
+    // The desktop icon's picture, for title bars and task switchers.
+    if (SDL_RWops* rw = SDL_RWFromFile((o.assetsDir + "/art/icon.svg").c_str(), "rb")) {
+      if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+      }
+      SDL_RWclose(rw);
+    }
     // Without a GPU, OpenGL is a rasteriser on the CPU that repaints the
     // whole window every frame; SDL's software renderer writing straight into
     // the window's pixels can repaint only what moved. SDL_RENDER_DRIVER, when

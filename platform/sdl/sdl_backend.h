@@ -65,6 +65,9 @@ struct BackendOptions {
   /// Rasterising that takes at least this long is kept in rasterCacheDir (ns); 0 keeps every raster.
   uint64_t rasterCacheAfterNs = 8000000;
   std::string title = "Ward Match";
+  /// The window's class (X11) and app id (Wayland): the desktop entry's
+  /// name, so that the desktop ties the running window to its launcher.
+  std::string appId = "org.wardmatch.WardMatch";
   /// Colour of the letterbox bars and of everything the scene leaves
   /// uncovered. Unset: transparent off-screen, near-black in a window.
   std::optional<Color> clearColor;
