@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/deps.sh            (build and test dependencies)
+# Usage: scripts/deps.sh          what building, running and testing need (scripts/test.sh)
+#        scripts/deps.sh --run    only what building and running the game need (scripts/play.sh)
+# Waits up to 10 minutes for another apt or dpkg to let go of its lock.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config
+# Building and running the game.
+run_packages=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-  fonts-dejavu-core gettext desktop-file-utils appstream dpkg-dev file
-  clang libclang-rt-14-dev llvm)
+  nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core gettext)
+# The tests, the benchmarks, the fuzz build and the package checks.
+test_packages=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file man-db lintian
+  xvfb x11-utils piuparts debootstrap clang libclang-rt-14-dev llvm)
+
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
+
+# One dpkg-query for all of them; packages it does not know are missing too.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo_cmd apt-get "${lock[@]}" update
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"

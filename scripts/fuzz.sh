@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWM_FUZZ=ON -DWM_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets
+cmake --build "$build" --target fuzz_targets ${WM_JOBS:+-j "$WM_JOBS"}
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 targets=(content board_layout replay)
