@@ -26,7 +26,14 @@ fi
 build=${WM_DEB_BUILD_DIR:-build/deb}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWM_BUILD_TESTS=OFF -DWM_BUILD_BENCH=OFF -DWM_SANITIZE=OFF \
   -DWM_INSTALL_BINDIR=games >/dev/null
-cmake --build "$build" ${WM_JOBS:+-j "$WM_JOBS"}
+# A Release build prints no compiler warning (what is rebuilt, that is: a
+# fresh build folder checks every file).
+cmake --build "$build" ${WM_JOBS:+-j "$WM_JOBS"} 2>&1 | tee "$build/build.log"
+if grep -q "warning:" "$build/build.log"; then
+  echo "deb round trip: the Release build warns:" >&2
+  grep -B12 "warning:" "$build/build.log" | grep -v "^\[" >&2
+  exit 1
+fi
 rm -f "$build"/wardmatch_*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
 deb=$(ls "$build"/wardmatch_*.deb)

@@ -26,7 +26,7 @@ bool OnPath(std::string_view program) {
     size_t end = list.find(':', start);
     if (end == std::string_view::npos) end = list.size();
     std::string dir(list.substr(start, end - start));
-    if (dir.empty()) dir = ".";  // an empty entry is the working folder
+    if (dir.empty()) dir.push_back('.');  // an empty entry is the working folder (not = ".": GCC 12 -Wrestrict)
     const std::string file = dir + "/" + std::string(program);
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
