@@ -7,7 +7,7 @@
 #   share/icons/hicolor/scalable/apps/<id>.svg
 #   share/metainfo/<id>.metainfo.xml
 #   share/man/man6/wardmatch.6.gz
-#   share/doc/wardmatch/                      README, architecture notes, changelog.gz, copyright
+#   share/doc/wardmatch/                      README.md.gz, architecture.md.gz, changelog.gz, copyright
 #
 # The paths are fixed rather than taken from GNUInstallDirs: the game looks
 # for its assets at ../share/wardmatch from its own folder, so the binary's
@@ -69,11 +69,14 @@ endif()
 set(WM_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/wardmatch.6)
 configure_file(dist/linux/wardmatch.6.in ${WM_MANPAGE} @ONLY)
 
-# Debian wants manuals and changelogs compressed with gzip -9 and without the
-# name and time stamp gzip would otherwise write into them.
+# Debian wants manuals, changelogs and documents over 4 kB compressed with
+# gzip -9 and without the name and time stamp gzip would otherwise write
+# into them.
 find_program(WM_GZIP gzip REQUIRED)
 set(WM_GZIPPED)
-foreach(pair IN ITEMS "${WM_MANPAGE}|man/wardmatch.6" "${WM_CHANGELOG}|doc/changelog")
+foreach(pair IN ITEMS "${WM_MANPAGE}|man/wardmatch.6" "${WM_CHANGELOG}|doc/changelog"
+                      "${CMAKE_CURRENT_SOURCE_DIR}/README.md|doc/README.md"
+                      "${CMAKE_CURRENT_SOURCE_DIR}/docs/architecture.md|doc/architecture.md")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)
@@ -99,7 +102,8 @@ install(DIRECTORY assets/ DESTINATION share/wardmatch)
 install(FILES ${WM_DESKTOP_FILE} DESTINATION share/applications)
 install(FILES ${WM_METAINFO_FILE} DESTINATION share/metainfo)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/wardmatch.6.gz DESTINATION share/man/man6)
-install(FILES README.md docs/architecture.md dist/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+install(FILES dist/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+              ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md.gz ${CMAKE_CURRENT_BINARY_DIR}/doc/architecture.md.gz
         DESTINATION share/doc/wardmatch)
 
 # The screenshots the metadata names, rendered by the game itself for whoever

@@ -23,7 +23,7 @@ endif()
 
 set(expected ${BINDIR}/wardmatch share/wardmatch/content/game.json share/wardmatch/art/logo.svg
     share/wardmatch/art/icon.svg share/wardmatch/sounds/sounds.json share/applications/${APP_ID}.desktop
-    share/metainfo/${APP_ID}.metainfo.xml share/man/man6/wardmatch.6.gz share/doc/wardmatch/README.md
+    share/metainfo/${APP_ID}.metainfo.xml share/man/man6/wardmatch.6.gz share/doc/wardmatch/README.md.gz
     share/doc/wardmatch/copyright share/doc/wardmatch/changelog.gz)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
