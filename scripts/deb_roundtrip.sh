@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package round trip: builds the .deb from a Release build of its
-# own (build/deb), checks it with lintian --pedantic (any error, warning or
-# pedantic tag fails), installs it with apt-get, lets the installed game play
-# one level headless, removes it again and checks that none of its files are
-# left. Needs root or password-less sudo; skips (successfully) without either.
+# own (build/deb; a compiler warning fails), checks it with lintian --pedantic
+# (any error, warning, pedantic tag or missing hardening fails), installs it
+# with apt-get, lets the installed game play one level headless, removes it
+# again and checks that none of its files are left. Needs root or
+# password-less sudo; skips (successfully) without either.
 # Usage: scripts/deb_roundtrip.sh        (WM_DEB_BUILD_DIR overrides build/deb,
 #                                          WM_JOBS the build's parallel jobs)
 set -euo pipefail
@@ -40,7 +41,8 @@ deb=$(ls "$build"/wardmatch_*.deb)
 echo "deb round trip: $(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "  Depends: $(dpkg-deb -f "$deb" Depends)"
 
-# Errors, warnings and pedantic tags fail; informational ones are shown.
+# Errors, warnings and pedantic tags fail, and so does a binary without the
+# hardening flags; other informational tags are shown.
 if ! command -v lintian >/dev/null; then
   echo "deb round trip: lintian is missing: run scripts/deps.sh" >&2
   exit 1
@@ -49,7 +51,7 @@ tags=$(lintian --pedantic --info --display-experimental "$deb" 2>/dev/null || tr
 if [ -n "$tags" ]; then
   echo "$tags" | sed 's/^/  lintian: /'
 fi
-if grep -Eq '^[EWP]: ' <<<"$tags"; then
+if grep -Eq '^([EWP]: |I: [^ ]+ hardening-)' <<<"$tags"; then
   echo "deb round trip: lintian --pedantic is not clean" >&2
   exit 1
 fi
