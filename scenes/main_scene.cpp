@@ -41,6 +41,7 @@
 #include "scenes/fade.h"
 #include "scenes/figure.h"
 #include "scenes/menu_animations.h"
+#include "scenes/notice_strip_part.h"
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
@@ -257,6 +258,7 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   interstitial.SetActive(SceneController::lastScene == kPlayScene);
 
   BuildFade(canvas);
+  BuildNoticeStrip(canvas);
 }
 
 }  // namespace wm

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "scenes/ad_parts.h"
+#include "scenes/notice_strip_part.h"
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
@@ -55,6 +56,7 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   // game played, as one left for the menus is (counted there).
   SceneObject& interstitial = BuildInterstitialAd(*s.overlayLayer).object();
   interstitial.SetActive(SceneController::lastScene == kPlayScene);
+  BuildNoticeStrip(*s.canvas);
 }
 
 }  // namespace wm
