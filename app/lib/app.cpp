@@ -39,7 +39,9 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << UsageText(DefaultPrefsPath(), FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch"));
+    const DataLocation data = DefaultPrefsLocation();
+    std::cout << UsageText(data.path.empty() ? "nowhere (" + data.problem + ")" : data.path,
+                           FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch"));
     return 0;
   }
   if (options.version) {
@@ -47,7 +49,12 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   if (!options.replay.empty()) options.headless = true;  // a replay runs headless, on a store of its own
-  if (options.prefsPath.empty() && !options.headless) options.prefsPath = DefaultPrefsPath();
+  if (options.prefsPath.empty() && !options.headless) {
+    const DataLocation data = DefaultPrefsLocation();
+    options.prefsPath = data.path;
+    options.prefsIsDefault = true;
+    options.noPrefsReason = data.problem;
+  }
 
   const std::string assetsDir = FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch");
   // The player's language, from the environment. A replay stays in English so

@@ -11,6 +11,12 @@ struct Options {
   long frames = -1;           // stop after this many frames (-1: run until quit or done)
   std::string contentDir;     // content folder; default: <assets>/content
   std::string prefsPath;      // preferences file; default: the platform's user data folder
+  // Set by the app, not by an option: prefsPath is the data folder's store
+  // (not a file the player named), and why no data folder can keep progress.
+  // A default store that cannot be used leaves this run unsaved, and the
+  // player is told, instead of stopping the start.
+  bool prefsIsDefault = false;
+  std::string noPrefsReason;
   std::optional<int> hospital;  // start "PlayScene" with this hospital …
   std::optional<int> patient;   // … and patient
   bool dumpBoard = false;     // print the board as JSON at exit

@@ -1,5 +1,6 @@
 #include "app/lib/session.h"
 
+#include <iostream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -62,8 +63,7 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   if (replay) CheckReplayFits(*replay, contentHash, options_.replay);
 
   if (replay) engine_.SetPrefs(ReplayPreferences(*replay));
-  else if (!options_.prefsPath.empty())
-    engine_.SetPrefs(OpenProgressStore(options_.prefsPath, [this](const std::string& text) { engine_.notices().Post(text); }));
+  else OpenStore();
   content_->BindStore(engine_.prefs());
 
   // One seed for everything drawn before the first board seeds the generator
@@ -95,6 +95,24 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   RegisterScenes(engine_);
   engine_.LoadScene(options_.hospital ? kPlayScene : kMainScene);
   if (options_.autoplay) player_ = std::make_unique<LevelPlayer>(engine_, options_.levels, options_.seed.value_or(0));
+}
+
+void Session::OpenStore() {
+  auto tell = [this](const std::string& text) { engine_.notices().Post(text); };
+  std::string problem = options_.noPrefsReason;
+  if (!options_.prefsPath.empty()) {
+    try {
+      engine_.SetPrefs(OpenProgressStore(options_.prefsPath, tell));
+      return;
+    } catch (const std::exception& e) {
+      // A file the player named must work; the data folder is only our guess.
+      if (!options_.prefsIsDefault) throw;
+      problem = e.what();
+    }
+  }
+  if (problem.empty()) return;  // a headless run without a store: nothing is kept, as asked
+  std::cerr << "wardmatch: progress is not saved in this run: " << problem << "\n";
+  tell("Progress is not saved in this run: there is no folder to keep it in.");
 }
 
 Session::~Session() {

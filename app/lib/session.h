@@ -60,6 +60,10 @@ class Session {
   std::string DumpBoardJson();
 
  private:
+  /// The progress store the options name, or none (said on screen when the
+  /// player expected one).
+  void OpenStore();
+
   Options options_;
   // Declared before the engine, which holds the ads service that refers to them.
   std::unique_ptr<Recorder> recorder_;

@@ -77,13 +77,15 @@ std::string FindLocaleDir(const char* argv0) {
   return {};
 }
 
-std::string DefaultPrefsPath() {
-  if (char* pref = SDL_GetPrefPath("WardMatch", "wardmatch")) {
-    std::string path = std::string(pref) + "progress.db";
-    SDL_free(pref);
-    return path;
-  }
-  return "progress.db";
+DataLocation DefaultPrefsLocation() {
+  // The folder names are those SDL's preference folder has always used, so
+  // stores made by earlier versions are found where they are.
+  const std::string within = "/WardMatch/wardmatch/progress.db";
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return {Clean(xdg) + within, ""};
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return {Clean(fs::path(home) / ".local" / "share") + within, ""};
+  return {"", home && *home ? "HOME is not an absolute path" : "HOME is not set"};
 }
 
 std::string DefaultRasterCacheDir() {

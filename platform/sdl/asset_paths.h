@@ -18,11 +18,17 @@ std::string FindAssetsDir(const char* argv0);
 /// archive). The first that holds a catalogue wins; "" when none does.
 std::string FindLocaleDir(const char* argv0);
 
-/// The per-user file for stars and settings: SDL's preference folder for
-/// "WardMatch"/"wardmatch" plus "progress.db" (the folder is created).
-/// Falls back to "progress.db" in the working directory when the system has
-/// no such folder.
-std::string DefaultPrefsPath();
+/// Where stars and settings are kept unless the player names a file: the
+/// XDG data folder, $XDG_DATA_HOME (when it is an absolute path; an empty or
+/// relative value is ignored) or else $HOME/.local/share (when HOME is an
+/// absolute path), then WardMatch/wardmatch/progress.db. Only computed:
+/// nothing is created. Without a usable folder `path` is empty and
+/// `problem` says why.
+struct DataLocation {
+  std::string path;
+  std::string problem;
+};
+DataLocation DefaultPrefsLocation();
 
 /// The per-user folder for rasters of slow art: $XDG_CACHE_HOME/wardmatch/raster,
 /// else ~/.cache/wardmatch/raster; "" when neither is known. Not created here.
