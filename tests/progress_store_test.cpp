@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -130,27 +131,33 @@ std::vector<std::string> NoticesWith(Session& s, const std::string& words) {
 // A lock held during a won level
 
 TEST(ProgressStoreSession, AWinWhileAnotherProcessHoldsTheLockKeepsTheStarsAndSavesThemAtExit) {
-  TempDir dir;
-  const std::string path = dir.File("p.db");
-  MakeStore(path);
-  LockHolder lock(path);
-  ASSERT_TRUE(lock.locked());
-  int stars = 0;
-  {
-    Session s(PlayFirstPatient(path), WM_SOURCE_ASSETS);
-    for (long f = 0; f < 60L * 60 * 10 && !s.done(); ++f) s.Frame(kFixedStep);
-    const auto report = nlohmann::json::parse(s.ReportJson());
-    ASSERT_EQ(report["outcome"], "Won") << report.dump();
-    stars = report["stars"];
-    // The game reads what it could not save.
-    EXPECT_EQ(report["starsPerHospital"][0], stars);
-    EXPECT_EQ(report["unlockedPatients"][0].size(), 2u);
-    EXPECT_EQ(NoticesWith(s, "another program is using the save file").size(), 1u);
-    EXPECT_EQ(RawValue(path, "St. Mercy_Anna"), -1) << "the lock should have kept the write out";
-    lock.Release();
+  // The lock taken while the game runs, and already held when it starts.
+  for (bool lockedAtStart : {false, true}) {
+    SCOPED_TRACE(lockedAtStart ? "locked at start" : "locked in play");
+    TempDir dir;
+    const std::string path = dir.File("p.db");
+    MakeStore(path);
+    std::unique_ptr<LockHolder> lock;
+    if (lockedAtStart) lock = std::make_unique<LockHolder>(path);
+    int stars = 0;
+    {
+      Session s(PlayFirstPatient(path), WM_SOURCE_ASSETS);
+      if (!lock) lock = std::make_unique<LockHolder>(path);
+      ASSERT_TRUE(lock->locked());
+      for (long f = 0; f < 60L * 60 * 10 && !s.done(); ++f) s.Frame(kFixedStep);
+      const auto report = nlohmann::json::parse(s.ReportJson());
+      ASSERT_EQ(report["outcome"], "Won") << report.dump();
+      stars = report["stars"];
+      // The game reads what it could not save.
+      EXPECT_EQ(report["starsPerHospital"][0], stars);
+      EXPECT_EQ(report["unlockedPatients"][0].size(), 2u);
+      EXPECT_EQ(NoticesWith(s, "another program is using the save file").size(), 1u);
+      EXPECT_EQ(RawValue(path, "St. Mercy_Anna"), -1) << "the lock should have kept the write out";
+      lock->Release();
+    }
+    // Leaving the game saves what was kept.
+    EXPECT_EQ(RawValue(path, "St. Mercy_Anna"), stars);
   }
-  // Leaving the game saves what was kept.
-  EXPECT_EQ(RawValue(path, "St. Mercy_Anna"), stars);
 }
 
 // ---------------------------------------------------------------------------

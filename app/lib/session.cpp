@@ -16,6 +16,7 @@
 #include "platform/pointer_input.h"
 #include "platform/preferences.h"
 #include "platform/progress_store.h"
+#include "platform/translation.h"
 #include "platform/simulated_ads.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
@@ -112,7 +113,7 @@ void Session::OpenStore() {
   }
   if (problem.empty()) return;  // a headless run without a store: nothing is kept, as asked
   std::cerr << "wardmatch: progress is not saved in this run: " << problem << "\n";
-  tell("Progress is not saved in this run: there is no folder to keep it in.");
+  tell(Tr("Progress is not saved in this run: there is no folder to keep it in."));
 }
 
 Session::~Session() {
