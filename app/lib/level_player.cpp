@@ -1,5 +1,9 @@
 #include "app/lib/level_player.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "app/lib/auto_player.h"
@@ -7,6 +11,7 @@
 #include "scenes/scene_context.h"
 #include "menus/hospital_button.h"
 #include "menus/patient_button.h"
+#include "menus/select_hospital_controller.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/pointer_input.h"
@@ -64,12 +69,20 @@ bool LevelPlayer::ClickButton(Engine& engine, const std::string& name) {
 
 void LevelPlayer::BeforeFrame() {
   if (done_) return;
+  if (++framesSinceOutcome_ > kGiveUpFrames) {
+    std::fprintf(stderr, "wardmatch: the built-in player found nothing to play for %ld frames; stopping after %zu levels\n",
+                 kGiveUpFrames, records_.size());
+    done_ = true;
+    return;
+  }
   if (engine_.sceneLoadCount() != sceneLoadsSeen_) {
     // A new scene: give its opening animation time before acting.
     sceneLoadsSeen_ = engine_.sceneLoadCount();
     cooldown_ = kClickPause;
     recorded_ = false;
     levelStartFrame_ = static_cast<long>(engine_.frameCount());
+    idleSteps_ = 0;
+    seenLocked_.clear();  // the lists are made afresh
   }
   if (cooldown_ > 0) {
     --cooldown_;
@@ -92,7 +105,12 @@ void LevelPlayer::PlayStep() {
   const Animator* screen = pc->object().Get<Animator>();
   const std::string state = screen ? screen->CurrentStateName() : "Playing";
   if (state == "Objective") {
-    if (ClickButton(engine_, "PlayButton")) cooldown_ = kClickPause;
+    if (ClickButton(engine_, "PlayButton")) {
+      cooldown_ = kClickPause;
+      idleSteps_ = 0;
+    } else {
+      Idle("MenuButton");
+    }
     return;
   }
   if (state == "Won" || state == "Lost") {
@@ -107,7 +125,12 @@ void LevelPlayer::PlayStep() {
     const bool clicked = fromMenus_ ? ClickButton(engine_, "MenuButton")
                          : state == "Won" ? ClickButton(engine_, "NextButton")
                                           : ClickButton(engine_, "RestartButton");
-    if (clicked) cooldown_ = kClickPause;
+    if (clicked) {
+      cooldown_ = kClickPause;
+      idleSteps_ = 0;
+    } else {
+      Idle("MenuButton");
+    }
     return;
   }
   // A decided level shows its dialog from the next frame on; no swap in between.
@@ -117,39 +140,82 @@ void LevelPlayer::PlayStep() {
 
 namespace {
 
-/// Index of the first unlocked patient of `h` with fewer than `belowStars`
-/// stars, or -1.
-int FirstUnlockedBelow(const Hospital& h, int belowStars) {
-  for (size_t i = 0; i < h.patients.size(); ++i) {
-    if (i > 0 && h.GetPatientStars(h.patients[i - 1]) <= 0) break;  // locked from here on
-    if (h.GetPatientStars(h.patients[i]) < belowStars) return static_cast<int>(i);
-  }
-  return -1;
+/// Whether patient `i` of `h` is open: the first always, any other once the
+/// one before has a star.
+bool PatientOpen(const Hospital& h, size_t i) { return i == 0 || h.GetPatientStars(h.patients[i - 1]) > 0; }
+
+/// Whether hospital `index` of the game's list is open by the stars earned over all.
+bool HospitalOpen(size_t index) {
+  const Content* content = GetSceneContext().content;
+  if (!content) return index == 0;
+  int64_t earned = 0;
+  for (const Hospital* h : content->hospitalList)
+    if (h) earned += h->GetEarnedStars();
+  return earned >= static_cast<int64_t>(SelectHospitalController::kStarsPerHospital) * static_cast<int64_t>(index);
 }
 
 }  // namespace
 
-int LevelPlayer::ChoosePatient(const Hospital& h) const {
-  // A new patient first; once every open hospital is played through, replay
-  // for better stars.
-  const int fresh = FirstUnlockedBelow(h, 1);
-  if (fresh >= 0) return fresh;
-  for (HospitalButton* hb : engine_.FindAll<HospitalButton>())
-    if (hb->hospital && hb->hospital != &h && FirstUnlockedBelow(*hb->hospital, 1) >= 0) return -1;
-  return FirstUnlockedBelow(h, 3);
+LevelPlayer::Choice LevelPlayer::ChoosePatient(const Hospital& h) const {
+  // A new patient first, then one with stars still to earn, then a replay of
+  // a cured one (in turn, so a long run plays them all): an open hospital
+  // always has something to play.
+  Choice best;
+  std::vector<int> replays;
+  for (size_t i = 0; i < h.patients.size() && PatientOpen(h, i); ++i) {
+    const int idx = static_cast<int>(i);
+    if (seenLocked_.count({&h, idx})) continue;  // the list shows it locked, whatever the store says now
+    const int stars = h.GetPatientStars(h.patients[i]);
+    const Want want = stars <= 0 ? Want::fresh : stars < 3 ? Want::improve : Want::replay;
+    if (want == Want::replay) replays.push_back(idx);
+    if (want < best.want) best = {idx, want};
+  }
+  if (best.want == Want::replay && !replays.empty())
+    best.patient = replays[records_.size() % replays.size()];
+  return best;
+}
+
+LevelPlayer::Want LevelPlayer::BestElsewhere(const Hospital& here) const {
+  Want best = Want::none;
+  const Content* content = GetSceneContext().content;
+  if (!content) return best;
+  for (size_t i = 0; i < content->hospitalList.size(); ++i) {
+    const Hospital* h = content->hospitalList[i];
+    if (!h || h == &here || !HospitalOpen(i)) continue;
+    best = std::min(best, ChoosePatient(*h).want);
+  }
+  return best;
 }
 
 void LevelPlayer::MenuStep() {
+  if (MenuChoice()) {
+    idleSteps_ = 0;
+    return;
+  }
+  // Nothing to press that leads on (a screen the player does not know, a
+  // list that does not show what the store says): back out after a while,
+  // and try afresh from the screen before.
+  Idle("BackButton");
+}
+
+bool LevelPlayer::MenuChoice() {
   // Patient list: press the chosen patient, dragging the list towards it
-  // when it is not in view; back to the hospitals when there is none here.
+  // when it is not in view; back to the hospitals when another has better to play.
   const auto patientButtons = engine_.FindAll<PatientButton>();
   for (PatientButton* pb : patientButtons) {
     if (!pb->patient || !pb->hospital || !FindVisibleButton(engine_, pb->object().name())) continue;
     const Hospital* h = pb->hospital;
-    const int target = ChoosePatient(*h);
-    if (target < 0) {
-      if (ClickButton(engine_, "BackButton")) cooldown_ = kClickPause;
-      return;
+    const Choice choice = ChoosePatient(*h);
+    if (choice.patient < 0 || BestElsewhere(*h) < choice.want) {
+      if (!ClickButton(engine_, "BackButton")) return false;
+      seenLocked_.clear();
+      cooldown_ = kClickPause;
+      return true;
+    }
+    const int target = choice.patient;
+    if (target != scrollTarget_) {
+      scrollTarget_ = target;
+      scrolls_ = 0;
     }
     // Dragging up (1) brings later patients into view. A target already on
     // the list but faded near an edge is dragged towards the middle.
@@ -158,9 +224,15 @@ void LevelPlayer::MenuStep() {
       if (cand->patient != h->patients[static_cast<size_t>(target)] || cand->patientIdx != target) continue;
       if (!cand->object().activeInHierarchy()) continue;
       Button* b = cand->object().Get<Button>();
-      if (b && b->interactable && EffectiveAlpha(cand->object()) > 0.9f && ClickOn(cand->object())) {
+      if (b && !b->interactable) {
+        // Shown locked: the list was made before another copy of the game
+        // earned the star that opens it. Choose among what the list offers.
+        seenLocked_.insert({h, target});
+        return true;
+      }
+      if (b && EffectiveAlpha(cand->object()) > 0.9f && ClickOn(cand->object())) {
         cooldown_ = kClickPause;
-        return;
+        return true;
       }
       const ScrollView* scroll = cand->object().GetInParent<ScrollView>();
       if (scroll) {
@@ -168,20 +240,36 @@ void LevelPlayer::MenuStep() {
         direction = CentreOf(cand->object()).y < CentreOf(middle).y ? 1.0f : -1.0f;
       }
     }
+    if (++scrolls_ > kMaxScrollsToATarget) {
+      // Dragged for it long enough without reaching it: leave it out of this visit.
+      seenLocked_.insert({h, target});
+      return true;
+    }
     ScrollList(pb->object(), direction);
-    return;
+    return true;
   }
-  // Hospital list: the first unlocked hospital with a patient to play.
+  // Hospital list: the open hospital with the best to play, the first of equals.
+  HospitalButton* pick = nullptr;
+  Want pickWant = Want::none;
   for (HospitalButton* hb : engine_.FindAll<HospitalButton>()) {
-    if (!hb->hospital || ChoosePatient(*hb->hospital) < 0) continue;
+    if (!hb->hospital) continue;
     Button* b = hb->object().Get<Button>();
-    if (!b || !b->interactable) continue;
-    if (FindVisibleButton(engine_, hb->object().name()) && ClickOn(hb->object())) {
-      cooldown_ = kClickPause;
-      return;
+    if (!b || !b->interactable || !FindVisibleButton(engine_, hb->object().name())) continue;
+    const Want want = ChoosePatient(*hb->hospital).want;
+    if (want < pickWant) {
+      pick = hb;
+      pickWant = want;
     }
   }
-  if (ClickButton(engine_, "PlayButton")) cooldown_ = kClickPause;
+  if (pick && ClickOn(pick->object())) {
+    cooldown_ = kClickPause;
+    return true;
+  }
+  if (ClickButton(engine_, "PlayButton")) {
+    cooldown_ = kClickPause;
+    return true;
+  }
+  return false;
 }
 
 bool LevelPlayer::ClickOn(const SceneObject& o) {
@@ -208,8 +296,19 @@ void LevelPlayer::ScrollList(const SceneObject& someButton, float direction) {
 
 void LevelPlayer::AfterFrame() {}
 
+void LevelPlayer::Idle(const char* backButton) {
+  if (++idleSteps_ < kIdleStepsBeforeBack) return;
+  idleSteps_ = 0;
+  seenLocked_.clear();
+  if (!ClickButton(engine_, backButton)) return;
+  cooldown_ = kClickPause;
+  // Out of a level, the player goes on from the menus.
+  if (std::string_view(backButton) == "MenuButton") fromMenus_ = true;
+}
+
 void LevelPlayer::RecordOutcome(const std::string& outcome) {
   recorded_ = true;
+  framesSinceOutcome_ = 0;
   const GameState* gs = engine_.Find<GameState>();
   LevelRecord r;
   r.outcome = outcome;

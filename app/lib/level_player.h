@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -35,9 +36,30 @@ class LevelPlayer {
   static Button* FindVisibleButton(Engine& engine, const std::string& name);
 
  private:
+  /// How much a patient is worth playing; lower is better.
+  enum class Want { fresh, improve, replay, none };
+  struct Choice {
+    int patient = -1;  // index in the hospital, -1 for none
+    Want want = Want::none;
+  };
+  /// Frames of nothing to press before the player backs out a screen.
+  static constexpr int kIdleStepsBeforeBack = 90;
+  /// Drags of the patient list towards one patient before it is left out.
+  static constexpr int kMaxScrollsToATarget = 40;
+  /// Frames without a level decided after which the player gives up: a last
+  /// bound, so that a run never goes on for ever whatever the screens show.
+  static constexpr long kGiveUpFrames = 60L * 60 * 30;
+
   void PlayStep();
   void MenuStep();
-  int ChoosePatient(const struct Hospital& h) const;
+  /// One step in the menus; false when there was nothing to press.
+  bool MenuChoice();
+  /// The patient of `h` to play: fresh, else stars to earn, else a replay.
+  Choice ChoosePatient(const struct Hospital& h) const;
+  /// The best any other open hospital offers.
+  Want BestElsewhere(const struct Hospital& here) const;
+  /// Nothing pressable for a while: back out (to the menus from a level).
+  void Idle(const char* backButton);
   void RecordOutcome(const std::string& outcome);
   bool ClickOn(const SceneObject& o);
   void ScrollList(const SceneObject& someButton, float direction);
@@ -52,6 +74,13 @@ class LevelPlayer {
   long levelStartFrame_ = 0;
   int sceneLoadsSeen_ = -1;
   bool fromMenus_ = false;  // started in the menus: return there after each level
+  int idleSteps_ = 0;       // steps in a row with nothing to press
+  long framesSinceOutcome_ = 0;
+  int scrollTarget_ = -1;   // the patient the list is being dragged towards
+  int scrolls_ = 0;         // drags towards it so far
+  /// Patients the list shows locked although the store opened them (another
+  /// copy of the game earned the star); left out until the list is made again.
+  std::set<std::pair<const struct Hospital*, int>> seenLocked_;
 };
 
 }  // namespace wm
