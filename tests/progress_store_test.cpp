@@ -26,6 +26,7 @@
 #include "app/lib/options.h"
 #include "app/lib/session.h"
 #include "content/content.h"
+#include "menus/audio_button.h"
 #include "platform/engine.h"
 #include "platform/preferences.h"
 #include "tests/support/temp_files.h"
@@ -343,6 +344,47 @@ TEST(ProgressStoreSession, AStoreDeletedOrReplacedWhileTheGameRunsGetsEverything
     EXPECT_EQ(RawValue(path, z), 2);
     EXPECT_EQ(NoticesWith(s, c.told).size(), 1u);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Values a damaged or edited file holds
+
+TEST(ProgressStoreSession, HostileValuesInTheFileReadAsDamageAndTheGameStaysPlayable) {
+  TempDir dir;
+  const std::string path = dir.File("p.db");
+  MakeStore(path);
+  {
+    // Written past the game, as another tool would: numbers far out of range,
+    // a 64-bit one, a real, text and a blob (the column only has integer affinity).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "INSERT OR REPLACE INTO prefs VALUES"
+        "('St. Mercy_Anna', 2147483647), ('St. Mercy_Ben', 2147483647), ('St. Mercy_Clara', 9223372036854775807),"
+        "('St. Mercy_David', -2147483648), ('St. Mercy_Ella', 1e300), ('St. Mercy_Finn', 'lots'),"
+        "('St. Mercy_Grace', x'ff00'), ('GAME_AUDIO', 4294967297)";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  Options o;
+  o.headless = true;
+  o.prefsPath = path;
+  Session s(o, WM_SOURCE_ASSETS);
+  s.Frame(kFixedStep);
+  const auto report = nlohmann::json::parse(s.ReportJson());
+  // Anna, Ben, Clara and Ella read as 3; David, Finn and Grace as 0.
+  EXPECT_EQ(report["starsPerHospital"][0], 12) << report.dump();
+  EXPECT_EQ(report["unlockedHospitals"], nlohmann::json::array({0})) << report.dump();
+  const Hospital* h = s.content().hospitalList[0];
+  for (const Patient* p : h->patients) {
+    const int32_t stars = h->GetPatientStars(p);
+    EXPECT_TRUE(stars >= 0 && stars <= 3) << p->name << ": " << stars;
+  }
+  // 2^32 + 1 must not wrap to 1 (on): only 1 itself means on.
+  EXPECT_FALSE(AudioButton::IsOnInStore(s.engine().prefs()));
+  // A better result still raises a damaged low record.
+  h->SetPatientStars(h->patients[3], 2);
+  EXPECT_EQ(RawValue(path, h->GetPatientId(h->patients[3])), 2);
 }
 
 }  // namespace
