@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -27,305 +28,61 @@
 #include "platform/audio_service.h"
 #include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/hash.h"
 #include "platform/particle_emitter.h"
 #include "platform/pointer_input.h"
 #include "platform/scene_object.h"
+#include "platform/sdl/draw_list.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/raster_file.h"
+#include "platform/sdl/read_file.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/svg_size.h"
+#include "platform/sdl/text_size.h"
+#include "platform/sdl/viewport.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 
 namespace wm {
 namespace {
 
-constexpr float kDesignW = 720, kDesignH = 1280;
 constexpr int kMaxRaster = 4096;  // largest side of a rasterised sprite
 constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
 
-// --- a small 64-bit hash, fed word by word -------------------------------
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  void Word(uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h *= 1099511628211ull;
-  }
-  void F(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Word(bits);
-  }
-  void Ptr(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
-  template <class M>
-  void Matrix(const M& m) {
-    F(m.a);
-    F(m.b);
-    F(m.c);
-    F(m.d);
-    F(m.tx);
-    F(m.ty);
-  }
-  void Bytes(std::string_view s) {
-    uint64_t x = 1469598103934665603ull;
-    for (unsigned char c : s) x = (x ^ c) * 1099511628211ull;
-    Word(x);
-    Word(s.size());
-  }
-};
-
 uint64_t TextKey(std::string_view s, int px, bool bold, int align) {
-  uint64_t x = 1469598103934665603ull;
-  for (unsigned char c : s) x = (x ^ c) * 1099511628211ull;
+  uint64_t x = Fnv1a(s);
   x ^= static_cast<uint64_t>(px) * 0x9e3779b97f4a7c15ull;
-  x = (x ^ (bold ? 0x51ull : 0x17ull)) * 1099511628211ull;
-  x = (x ^ static_cast<uint64_t>(align + 3)) * 1099511628211ull;
-  return x;
+  x = Fnv1aByte(x, bold ? 0x51 : 0x17);
+  return Fnv1aByte(x, static_cast<uint8_t>(align + 3));
 }
+
+void HashAffine(Hasher& h, const Affine& m) {
+  h.F(m.a);
+  h.F(m.b);
+  h.F(m.c);
+  h.F(m.d);
+  h.F(m.tx);
+  h.F(m.ty);
+}
+
+SDL_Rect ToSdl(const IRect& r) { return {r.x, r.y, r.w, r.h}; }
+IRect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-/// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  SDL_FPoint Apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
-  /// This map followed by nothing, preceded by the object's local transform
-  /// (scale, then rotation, then translation — the same order the scene
-  /// graph uses for LocalToWorld).
-  Affine Then(const SceneObject& o) const {
-    float la = o.localScale.x, lb = 0, lc = 0, ld = o.localScale.y;
-    if (o.localRotation != 0) {
-      const float r = o.localRotation * std::numbers::pi_v<float> / 180.0f;
-      const float cs = std::cos(r), sn = std::sin(r);
-      la = cs * o.localScale.x;
-      lb = sn * o.localScale.x;
-      lc = -sn * o.localScale.y;
-      ld = cs * o.localScale.y;
-    }
-    Affine m;
-    m.a = a * la + c * lb;
-    m.b = b * la + d * lb;
-    m.c = a * lc + c * ld;
-    m.d = b * lc + d * ld;
-    m.tx = a * o.localPosition.x + c * o.localPosition.y + tx;
-    m.ty = b * o.localPosition.x + d * o.localPosition.y + ty;
-    return m;
-  }
-  float xLen() const { return std::hypot(a, b); }
-  float yLen() const { return std::hypot(c, d); }
-  /// Clockwise screen angle in degrees of the local up axis (pixel space has y down).
-  double Angle() const {
-    const double deg = std::atan2(static_cast<double>(c), static_cast<double>(-d)) * 180.0 / std::numbers::pi;
-    return std::abs(deg) < 1e-4 ? 0.0 : deg;
-  }
-  /// Pixel space flips y, so an unmirrored object has a negative determinant.
-  bool Mirrored() const { return a * d - b * c > 0; }
-  /// The screen box around the mapped corners of a local rectangle.
-  SDL_FRect Bounds(float l, float b, float r, float t) const {
-    const SDL_FPoint p[4] = {Apply(l, b), Apply(r, b), Apply(l, t), Apply(r, t)};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const auto& q : p) {
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-  }
-};
-
-/// Width and height attributes of an SVG's root element (falling back to its
-/// viewBox); 0 when neither is readable.
-bool SvgNaturalSize(std::string_view svg, float& w, float& h) {
-  const size_t start = svg.find("<svg");
-  if (start == std::string_view::npos) return false;
-  const size_t end = svg.find('>', start);
-  const std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-  auto attr = [&](std::string_view name) -> std::string_view {
-    size_t pos = 0;
-    while ((pos = tag.find(name, pos)) != std::string_view::npos) {
-      const bool boundary = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t');
-      size_t q = pos + name.size();
-      while (q < tag.size() && tag[q] == ' ') ++q;
-      if (boundary && q < tag.size() && tag[q] == '=') {
-        ++q;
-        while (q < tag.size() && tag[q] == ' ') ++q;
-        if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
-          const char quote = tag[q];
-          const size_t close = tag.find(quote, q + 1);
-          if (close != std::string_view::npos) return tag.substr(q + 1, close - q - 1);
-        }
-      }
-      pos += name.size();
-    }
-    return {};
-  };
-  auto number = [](std::string_view s, float& out) {
-    if (s.empty() || s.find('%') != std::string_view::npos) return false;
-    const std::string tmp(s);
-    char* endp = nullptr;
-    const float v = std::strtof(tmp.c_str(), &endp);
-    if (endp == tmp.c_str() || !(v > 0)) return false;
-    out = v;
-    return true;
-  };
-  float vw = 0, vh = 0;
-  if (number(attr("width"), vw) && number(attr("height"), vh)) {
-    w = vw;
-    h = vh;
-    return true;
-  }
-  const std::string vb(attr("viewBox"));
-  float x0, y0, bw, bh;
-  if (!vb.empty() && std::sscanf(vb.c_str(), "%f%*[ ,]%f%*[ ,]%f%*[ ,]%f", &x0, &y0, &bw, &bh) == 4 && bw > 0 && bh > 0) {
-    w = bw;
-    h = bh;
-    return true;
-  }
-  return false;
-}
-
-/// Art made of one filled rectangle and nothing else (the fade): stretching
-/// a small raster of it gives the same pixels as a big one.
-bool IsFlatArt(std::string_view svg) {
-  int shapes = 0;
-  for (size_t pos = svg.find('<'); pos != std::string_view::npos; pos = svg.find('<', pos + 1)) {
-    const std::string_view rest = svg.substr(pos + 1);
-    if (rest.starts_with("svg") || rest.starts_with("/svg") || rest.starts_with("?xml") || rest.starts_with("!--"))
-      continue;
-    if (!rest.starts_with("rect") || ++shapes > 1) return false;
-    const std::string_view tag = rest.substr(0, rest.find('>'));
-    if (tag.find("stroke") != std::string_view::npos || tag.find("url(") != std::string_view::npos ||
-        tag.find("rx") != std::string_view::npos || tag.find("ry") != std::string_view::npos)
-      return false;
-  }
-  return shapes == 1;
-}
-
-constexpr off_t kMaxAssetFileBytes = off_t{256} << 20;  // art and fonts larger than this are not ours
-
-/// The whole file; false, never an exception, when it is not a regular file
-/// (a folder or a pipe in its place), larger than kMaxAssetFileBytes, or
-/// cannot be read to its end.
-bool ReadFile(const std::string& path, std::vector<char>& out) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxAssetFileBytes;
-  if (ok) out.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (ok && got < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;  // an error, or the file shrank under us
-    else got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (!ok) out.clear();
-  return ok;
-}
-
-std::string FcMatch(const char* pattern) {
-  std::string cmd = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  char buf[1024];
-  std::string out;
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
+/// Nanoseconds on the monotonic clock, for durations.
 uint64_t NowNs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+/// The wall clock in nanoseconds, for stamps a benchmark script compares
+/// with its own clock.
+uint64_t WallNs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-// --- partial redraw ---------------------------------------------------------
-
-/// One thing drawn: a digest of everything that decides its pixels (picture,
-/// transform, tint, clip) and the pixels it can touch.
-struct DrawItem {
-  uint64_t key = 0;
-  SDL_Rect box{};
-};
-
-long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect u;
-  SDL_UnionRect(&a, &b, &u);
-  return u;
-}
-
-/// The rectangles whose pixels differ between two frames given as their
-/// draw lists. An item that appears, disappears or changes marks its box; so
-/// does one whose order against another item changed (the later of the pair
-/// in the new list sits before it in the old one), since where they overlap
-/// the picture depends on which comes last. The result is merged into at
-/// most `maxRects` rectangles; a single `bounds` means "everything".
-std::vector<SDL_Rect> DamageBetween(const std::vector<DrawItem>& prev, const std::vector<DrawItem>& cur,
-                                    const SDL_Rect& bounds, size_t maxRects) {
-  std::vector<SDL_Rect> dirty;
-  std::unordered_map<uint64_t, std::vector<size_t>> unmatched;  // key -> old indices, latest first
-  unmatched.reserve(prev.size());
-  for (size_t i = prev.size(); i-- > 0;) unmatched[prev[i].key].push_back(i);
-  std::vector<bool> used(prev.size(), false);
-  long maxOld = -1;
-  for (const DrawItem& item : cur) {
-    auto it = unmatched.find(item.key);
-    if (it == unmatched.end() || it->second.empty()) {
-      dirty.push_back(item.box);
-      continue;
-    }
-    const size_t old = it->second.back();
-    it->second.pop_back();
-    used[old] = true;
-    if (static_cast<long>(old) < maxOld) dirty.push_back(item.box);
-    maxOld = std::max(maxOld, static_cast<long>(old));
-  }
-  for (size_t i = 0; i < prev.size(); ++i)
-    if (!used[i]) dirty.push_back(prev[i].box);
-
-  // Clip to the bounds, drop the empty ones, then merge: overlapping or
-  // nearly adjacent rectangles first, then the cheapest pairs until few remain.
-  std::vector<SDL_Rect> rects;
-  for (const SDL_Rect& r : dirty) {
-    SDL_Rect c;
-    if (SDL_IntersectRect(&r, &bounds, &c)) rects.push_back(c);
-  }
-  bool merged = true;
-  while (merged && rects.size() > 1) {
-    merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
-        const SDL_Rect u = Union(rects[i], rects[j]);
-        if (Area(u) <= Area(rects[i]) + Area(rects[j]) + 64 * 64) {
-          rects[i] = u;
-          rects.erase(rects.begin() + static_cast<long>(j));
-          merged = true;
-        }
-      }
-  }
-  while (rects.size() > maxRects) {
-    size_t bi = 0, bj = 1;
-    long best = -1;
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-        if (best < 0 || cost < best) {
-          best = cost;
-          bi = i;
-          bj = j;
-        }
-      }
-    rects[bi] = Union(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + static_cast<long>(bj));
-  }
-  long total = 0;
-  for (const SDL_Rect& r : rects) total += Area(r);
-  if (total * 10 > Area(bounds) * 6) return {bounds};  // most of it: one pass is cheaper
-  return rects;
 }
 
 /// SDL's drivers that draw nowhere a person can see.
@@ -537,7 +294,11 @@ struct SdlBackend::Impl {
   void DropTexture(SDL_Texture* tex);
 
   Vec2 PixelToDesign(float px, float py) const {
-    return {(px - ox) / scale - kDesignW / 2, kDesignH / 2 - (py - oy) / scale};
+    Viewport v;
+    v.scale = scale;
+    v.ox = ox;
+    v.oy = oy;
+    return v.PixelToDesign(px, py);
   }
   Vec2 WindowToDesign(float wx, float wy) const;
   void HandleEvent(Engine& e, const SDL_Event& ev);
@@ -715,12 +476,12 @@ void SdlBackend::Impl::UpdateGeometry() {
   if (w == pw && h == ph) return;
   pw = w;
   ph = h;
-  scale = std::max(1e-4f, std::min(static_cast<float>(w) / kDesignW, static_cast<float>(h) / kDesignH));
-  ox = (static_cast<float>(w) - kDesignW * scale) / 2;
-  oy = (static_cast<float>(h) - kDesignH * scale) / 2;
-  designRect = {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)),
-                static_cast<int>(std::lround(kDesignW * scale)), static_cast<int>(std::lround(kDesignH * scale))};
-  screen = {scale, 0, 0, -scale, ox + kDesignW / 2 * scale, oy + kDesignH / 2 * scale};
+  const Viewport v = Viewport::Fit(w, h);
+  scale = v.scale;
+  ox = v.ox;
+  oy = v.oy;
+  designRect = ToSdl(v.designRect);
+  screen = v.screen;
   if (w != atlasWidth) atlasValid = false;
   dirty = true;
 }
@@ -793,7 +554,7 @@ static void SaveCachedRaster(const std::string& path, SDL_Surface* surf) {
 
 bool SdlBackend::Impl::Rasterise(const Sprite* s, SpriteTex& st, float rasterScale) {
   const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";
-  if (fileBuf.empty() && (!ReadFile(path, fileBuf) || fileBuf.empty())) {
+  if (fileBuf.empty() && (!ReadAssetFile(path, fileBuf) || fileBuf.empty())) {
     std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
     return false;
   }
@@ -862,7 +623,7 @@ SdlBackend::Impl::SpriteTex* SdlBackend::Impl::SpriteTexture(const Sprite* s, fl
     // numbers only stand in when the file does not say.
     const std::string path = opt.assetsDir + "/art/" + s->name + ".svg";
     fileBuf.clear();
-    if (!ReadFile(path, fileBuf) || fileBuf.empty()) {
+    if (!ReadAssetFile(path, fileBuf) || fileBuf.empty()) {
       std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
       fileBuf.clear();
       st.failed = true;
@@ -897,33 +658,9 @@ SdlBackend::Impl::SpriteTex* SdlBackend::Impl::SpriteTexture(const Sprite* s, fl
 
 void SdlBackend::Impl::LoadFonts() {
   fontsLoaded = true;
-  namespace fs = std::filesystem;
-  std::string regularPath, boldPath;
-  std::error_code ec;
-  const fs::path dir = fs::path(opt.assetsDir) / "fonts";
-  if (!opt.assetsDir.empty() && fs::is_directory(dir, ec)) {
-    std::vector<std::string> ttfs;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().extension() == ".ttf" || e.path().extension() == ".TTF") ttfs.push_back(e.path().string());
-    std::sort(ttfs.begin(), ttfs.end());
-    for (const auto& p : ttfs) {
-      const bool isBold = p.find("Bold") != std::string::npos || p.find("bold") != std::string::npos;
-      if (isBold && boldPath.empty()) boldPath = p;
-      if (!isBold && regularPath.empty()) regularPath = p;
-    }
-  }
-  if (regularPath.empty() && boldPath.empty()) {
-    const char* dv = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    const char* dvb = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    if (fs::exists(dv, ec)) regularPath = dv;
-    if (fs::exists(dvb, ec)) boldPath = dvb;
-  }
-  if (regularPath.empty() && boldPath.empty()) {
-    regularPath = FcMatch("sans");
-    boldPath = FcMatch("sans:bold");
-  }
-  if (!regularPath.empty() && ReadFile(regularPath, regular.data)) regular.path = regularPath;
-  if (!boldPath.empty() && ReadFile(boldPath, bold.data)) bold.path = boldPath;
+  const FontPaths paths = FindFonts(opt.assetsDir);
+  if (!paths.regular.empty() && ReadAssetFile(paths.regular, regular.data)) regular.path = paths.regular;
+  if (!paths.bold.empty() && ReadAssetFile(paths.bold, bold.data)) bold.path = paths.bold;
 }
 
 TTF_Font* SdlBackend::Impl::Font(int px, bool wantBold) {
@@ -1004,17 +741,6 @@ void SdlBackend::Impl::EvictTexts() {
       ++it;
     }
   }
-}
-
-/// Text sizes of big or scaling labels are rounded to a coarse ladder, so a
-/// label that grows in an animation renders a handful of textures, not one
-/// per frame; the texture is then scaled to the exact size.
-int QuantiseTextPx(float px) {
-  int p = std::max(1, static_cast<int>(std::lround(px)));
-  if (p <= 24) return p;
-  if (p <= 64) return (p + 1) / 2 * 2;
-  if (p <= 128) return (p + 2) / 4 * 4;
-  return std::min(512, (p + 4) / 8 * 8);
 }
 
 // ============================================================================
@@ -1135,7 +861,7 @@ SDL_Texture* SdlBackend::Impl::FittedTexture(SDL_Texture* tex, int w, int h) {
 }
 
 void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h) {
-  const SDL_FPoint c = m.Apply(cx, cy);
+  const Vec2 c = m.Apply(cx, cy);
   const float W = w * m.xLen(), H = h * m.yLen();
   SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
   const double angle = m.Angle();
@@ -1188,19 +914,8 @@ void SdlBackend::Impl::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, flo
 
 void SdlBackend::Impl::AddItem(Walk& w, uint64_t key, const Affine& m, float l, float b, float r, float t) {
   if (!w.items) return;
-  const SDL_FRect f = m.Bounds(l, b, r, t);
-  const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
-  // Two pixels of margin: filtering and rounding may touch a pixel beyond the quad.
-  const int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;
-  const SDL_Rect box{ix0, iy0, static_cast<int>(std::ceil(x1)) + 2 - ix0, static_cast<int>(std::ceil(y1)) + 2 - iy0};
   DrawItem item;
-  if (!SDL_IntersectRect(&box, &w.clip, &item.box)) return;  // nothing of it can show
-  Hasher k;
-  k.Word(key);
-  k.Word(static_cast<uint64_t>(w.clip.x) << 32 | static_cast<uint32_t>(w.clip.y));
-  k.Word(static_cast<uint64_t>(w.clip.w) << 32 | static_cast<uint32_t>(w.clip.h));
-  item.key = k.h;
-  w.items->push_back(item);
+  if (MakeDrawItem(key, m, l, b, r, t, FromSdl(w.clip), item)) w.items->push_back(item);
 }
 
 void SdlBackend::Impl::DrawImage(Walk& w, const SceneObject& o, const Affine& m, const Image& img, const Button* btn,
@@ -1213,7 +928,7 @@ void SdlBackend::Impl::DrawImage(Walk& w, const SceneObject& o, const Affine& m,
   float rw = b.right - b.left, rh = b.top - b.bottom;
   Hasher ih;
   ih.Word(1);
-  ih.Matrix(m);
+  HashAffine(ih, m);
   ih.Ptr(sprite);
   ih.F(img.color.r);
   ih.F(img.color.g);
@@ -1248,7 +963,7 @@ void SdlBackend::Impl::DrawText(Walk& w, const SceneObject& o, const Affine& m, 
   const SceneObject::Bounds b = o.LocalBounds();
   Hasher ih;
   ih.Word(2);
-  ih.Matrix(m);
+  HashAffine(ih, m);
   ih.Bytes(t.text);
   ih.F(t.fontSize);
   ih.Word(t.bold);
@@ -1304,7 +1019,7 @@ void SdlBackend::Impl::DrawParticles(Walk& w, const Affine& m, const ParticleEmi
   const auto& ps = pe.particles();
   if (ps.empty()) return;
   w.hash.Word(3);
-  w.hash.Matrix(m);
+  HashAffine(w.hash, m);
   w.hash.F(pe.size);
   for (const auto& p : ps) {
     w.hash.F(p.pos.x);
@@ -1316,7 +1031,7 @@ void SdlBackend::Impl::DrawParticles(Walk& w, const Affine& m, const ParticleEmi
     for (const auto& p : ps) {
       Hasher ph;
       ph.Word(3);
-      ph.Matrix(m);
+      HashAffine(ph, m);
       ph.F(pe.size);
       ph.F(p.pos.x);
       ph.F(p.pos.y);
@@ -1373,7 +1088,7 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
   if (fade && fade->enabled()) alpha *= fade->alpha;
   if (alpha <= 0.001f) return;  // nothing of it or below it can show
   ++stats.objectsVisited;
-  const Affine m = parent.Then(o);
+  const Affine m = parent.Then({o.localPosition.x, o.localPosition.y}, {o.localScale.x, o.localScale.y}, o.localRotation);
   if (o.hasRect) {
     if (img && img->enabled()) DrawImage(w, o, m, *img, btn, alpha);
     if (txt && txt->enabled()) DrawText(w, o, m, *txt, alpha);
@@ -1386,7 +1101,7 @@ void SdlBackend::Impl::WalkObject(Walk& w, const SceneObject& o, const Affine& p
   SDL_Rect childClip = clip;
   if (rclip && rclip->enabled() && o.hasRect) {
     const SceneObject::Bounds b = o.LocalBounds();
-    const SDL_FRect f = m.Bounds(b.left, b.bottom, b.right, b.top);
+    const FRect f = m.Bounds(b.left, b.bottom, b.right, b.top);
     const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
     const SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                        static_cast<int>(std::lround(x1) - std::lround(x0)),
@@ -1427,8 +1142,8 @@ void SdlBackend::Impl::DrawHighlight(Walk& w) {
   AddItem(w, ih.h, screen, h.centre.x - h.size.x / 2, h.centre.y - h.size.y / 2, h.centre.x + h.size.x / 2,
           h.centre.y + h.size.y / 2);
   if (!w.draw) return;
-  const SDL_FPoint tl = screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
-  const SDL_FPoint br = screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
+  const Vec2 tl = screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
+  const Vec2 br = screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
   const float t = std::max(2.0f, (h.picked ? 7.0f : 5.0f) * scale);
   if (h.picked) SDL_SetRenderDrawColor(renderer, 255, 140, 40, 235);
   else SDL_SetRenderDrawColor(renderer, 255, 230, 60, 220);
@@ -1672,9 +1387,11 @@ void SdlBackend::Draw(Engine& engine) {
     // Repaint only where the draw list changed: clear each such rectangle
     // and draw everything that reaches into it, in order.
     m.lastHash = m.Traverse(engine, false, &m.newItems);
-    const SDL_Rect all{0, 0, m.pw, m.ph};
-    std::vector<SDL_Rect> rects = DamageBetween(m.lastItems, m.newItems, all, 12);
-    if (rects.size() != 1 || !SDL_RectEquals(&rects[0], &all)) {
+    const IRect all{0, 0, m.pw, m.ph};
+    const std::vector<IRect> damage = DamageBetween(m.lastItems, m.newItems, all, 12);
+    if (damage.size() != 1 || damage[0] != all) {
+      std::vector<SDL_Rect> rects;
+      for (const IRect& r : damage) rects.push_back(ToSdl(r));
       whole = false;
       m.rasterChanged = false;
       SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
@@ -1726,12 +1443,12 @@ void SdlBackend::Present() {
   if (m.report) {
     const uint64_t now = NowNs();
     if (m.stats.framesPresented == 1) {
-      std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(now));
+      std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(WallNs()));
       m.lastReportNs = now;
     } else if (now - m.lastReportNs >= 1000000000ull) {
       // Draw calls and overdraw (pixels filled per screen pixel) of the last frame ride along.
       const double screenPx = std::max(1.0, static_cast<double>(m.pw) * m.ph);
-      std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(now),
+      std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(WallNs()),
                    m.stats.framesPresented, m.loops, m.stats.drawCalls, m.stats.pixelsFilled / screenPx);
       m.lastReportNs = now;
     }
@@ -1815,7 +1532,7 @@ int SdlBackend::pixelHeight() const { return impl_->ph; }
 float SdlBackend::designScale() const { return impl_->scale; }
 Vec2 SdlBackend::PixelToDesign(float px, float py) const { return impl_->PixelToDesign(px, py); }
 Vec2 SdlBackend::DesignToPixel(Vec2 d) const {
-  const SDL_FPoint p = impl_->screen.Apply(d.x, d.y);
+  const Vec2 p = impl_->screen.Apply(d.x, d.y);
   return {p.x, p.y};
 }
 float SdlBackend::atlasScale() const { return impl_->atlasScaleV; }
