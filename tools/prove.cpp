@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -45,6 +46,7 @@
 #include "app/lib/session.h"
 #include "board/board_invariants.h"
 #include "content/content.h"
+#include "platform/preferences.h"
 #include "platform/sdl/asset_paths.h"
 
 extern char** environ;
@@ -67,6 +69,9 @@ constexpr const char* kUsage =
     "  --soak LEVELS       instead: play LEVELS levels round the whole content,\n"
     "                      both strengths in turn, checking the board every frame\n"
     "  --check-invariants  check the board after every frame (implied by --soak)\n"
+    "  --finished-store LEVELS  instead: on a fresh store with three stars for every\n"
+    "                      patient, the built-in player plays LEVELS levels from the\n"
+    "                      menus (replays of cured patients) and must end\n"
     "  --max-frames F      an attempt without an outcome after F frames is a fault\n"
     "                      (default 40000, about 11 minutes of play)\n"
     "  --content DIR       read the content from DIR\n"
@@ -87,6 +92,7 @@ struct Settings {
   int seedBase = 1;
   std::string out;
   long soak = 0;
+  long finishedStore = 0;
   bool checkInvariants = false;
   long maxFrames = 40000;
   std::string contentDir;
@@ -100,6 +106,60 @@ long ToLong(const std::string& opt, const char* v) {
 }
 
 // ---- one attempt, in its own process ---------------------------------------
+
+/// Every patient at three stars: nothing left to earn, so the built-in player
+/// going round the menus has only replays to choose from. It must play its
+/// levels and end, checking the board every frame on the way.
+int PlayOnAFinishedStore(const Settings& s, const std::string& assetsDir) {
+  char dir[] = "/tmp/wardmatch-finished-XXXXXX";
+  if (!mkdtemp(dir)) throw std::runtime_error("cannot make a folder for the store");
+  const std::string store = std::string(dir) + "/progress.db";
+  const std::string contentDir = s.contentDir.empty() ? assetsDir + "/content" : s.contentDir;
+  {
+    const auto prefs = wm::OpenSqlitePreferences(store);
+    const auto content = wm::LoadContent(contentDir);
+    content->BindStore(*prefs);
+    for (const wm::Hospital* h : content->hospitalList)
+      for (const wm::Patient* p : h->patients) h->SetPatientStars(p, 3);
+  }
+  wm::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.levels = static_cast<int>(std::min<long>(s.finishedStore, 1L << 30));
+  o.prefsPath = store;
+  o.contentDir = s.contentDir;
+  const auto start = std::chrono::steady_clock::now();
+  std::string fault;
+  long frame = 0;
+  {
+    wm::Session session(o, assetsDir);
+    const long bound = s.maxFrames * s.finishedStore;
+    int loads = session.engine().sceneLoadCount();
+    for (; frame < bound && !session.done(); ++frame) {
+      session.Frame(wm::kFixedStep);
+      wm::Engine& e = session.engine();
+      // A scene loaded at the end of this frame fills its board in the next.
+      if (e.sceneLoadCount() != loads) {
+        loads = e.sceneLoadCount();
+        continue;
+      }
+      fault = wm::CheckBoardInvariants(e, wm::BoardAtRestForInvariants(e));
+      if (!fault.empty()) {
+        fault = "frame " + std::to_string(frame) + ": " + fault;
+        break;
+      }
+    }
+    if (fault.empty() && !session.done())
+      fault = "ended " + std::to_string(session.levels().size()) + " of " + std::to_string(s.finishedStore) +
+              " levels in " + std::to_string(frame) + " frames";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("finished store: %zu levels in %ld frames, %.0f s%s%s\n", session.levels().size(), frame, seconds,
+                fault.empty() ? "" : "; fault: ", fault.c_str());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return fault.empty() ? 0 : 1;
+}
 
 int RunAttempt(const Job& job, const Settings& s, const std::string& assetsDir) {
   AutoPlayer::SetDefaultStrength(job.strength);
@@ -415,6 +475,7 @@ int main(int argc, char** argv) {
       else if (a == "--seed-base") s.seedBase = static_cast<int>(ToLong(a, value()));
       else if (a == "--out") s.out = value();
       else if (a == "--soak") s.soak = ToLong(a, value());
+      else if (a == "--finished-store") s.finishedStore = ToLong(a, value());
       else if (a == "--check-invariants") s.checkInvariants = true;
       else if (a == "--max-frames") s.maxFrames = ToLong(a, value());
       else if (a == "--content") s.contentDir = value();
@@ -442,6 +503,7 @@ int main(int argc, char** argv) {
   const std::string assetsDir = wm::FindAssetsDir(argc > 0 ? argv[0] : "wardmatch_prove");
   try {
     if (attempt) return RunAttempt(*attempt, s, assetsDir);
+    if (s.finishedStore > 0) return PlayOnAFinishedStore(s, assetsDir);
 
     if (s.soak > 0) s.checkInvariants = true;
     if (s.jobs <= 0) s.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
