@@ -146,10 +146,8 @@ std::string Explain(const std::string& path, int rc, const std::string& message)
   return message;
 }
 
-StoreFault FaultOf(sqlite3* db) {
-  if (!db) return StoreFault::other;
-  const int sys = sqlite3_system_errno(db);
-  switch (sqlite3_extended_errcode(db) & 0xff) {
+StoreFault FaultOfCode(int code, int sys) {
+  switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return StoreFault::busy;
@@ -168,13 +166,18 @@ StoreFault FaultOf(sqlite3* db) {
   }
 }
 
+StoreFault FaultOf(sqlite3* db) {
+  if (!db) return StoreFault::other;
+  return FaultOfCode(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
+}
+
 /// The name SQLite is given for `path`: a relative path gets "./" in front,
 /// so that a file named "file:…" is never read as an SQLite URI (Debian's
 /// SQLite reads URIs in every open).
 std::string PlainName(const std::string& path) { return path.front() == '/' ? path : "./" + path; }
 
-[[noreturn]] void ThrowOpen(const std::string& path, const std::string& reason) {
-  throw std::runtime_error("cannot open preferences file " + path + ": " + reason);
+[[noreturn]] void ThrowOpen(const std::string& path, const std::string& reason, StoreFault fault = StoreFault::other) {
+  throw PreferencesError("cannot open preferences file " + path + ": " + reason, fault);
 }
 
 /// Error codes that mean "the bytes on disk are not a readable store", as
@@ -319,7 +322,7 @@ Connection OpenConnection(const std::string& path) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(PlainName(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
-  if (rc != SQLITE_OK) ThrowOpen(path, Explain(path, rc, Reason(db.get())));
+  if (rc != SQLITE_OK) ThrowOpen(path, Explain(path, rc, Reason(db.get())), FaultOfCode(rc, 0));
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   // Until the file has passed inspection, closing must not checkpoint into it:
@@ -327,7 +330,7 @@ Connection OpenConnection(const std::string& path) {
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     const std::string problem = AccessProblem(path);
-    ThrowOpen(path, problem.empty() ? "SQLite opened it read-only" : problem);
+    ThrowOpen(path, problem.empty() ? "SQLite opened it read-only" : problem, StoreFault::readOnly);
   }
   return db;
 }
@@ -338,7 +341,8 @@ void Exec(sqlite3* db, const std::string& path, const char* sql, const char* wha
   if (rc != SQLITE_OK) {
     std::string reason = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    ThrowOpen(path, std::string(what) + ": " + Explain(path, sqlite3_extended_errcode(db), reason));
+    const int code = sqlite3_extended_errcode(db);
+    ThrowOpen(path, std::string(what) + ": " + Explain(path, code, reason), FaultOfCode(code, 0));
   }
 }
 
@@ -384,7 +388,8 @@ void Configure(sqlite3* db, const std::string& path, bool hasTable) {
     const int code = sqlite3_extended_errcode(db);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     const bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-    if (!(busy && hasTable)) ThrowOpen(path, "cannot create the preferences table: " + Explain(path, code, reason));
+    if (!(busy && hasTable))
+      ThrowOpen(path, "cannot create the preferences table: " + Explain(path, code, reason), FaultOfCode(code, 0));
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
@@ -613,7 +618,7 @@ std::unique_ptr<SqliteStore> OpenSqliteStore(const std::string& path) {
     } catch (const Damaged& d) {
       damage = d.reason;
     } catch (const SqliteError& e) {
-      ThrowOpen(path, Explain(path, e.rc, e.message));
+      ThrowOpen(path, Explain(path, e.rc, e.message), FaultOfCode(e.rc, 0));
     }
     if (damage.empty()) {
       Configure(db.get(), path, hasTable);

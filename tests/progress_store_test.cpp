@@ -258,6 +258,22 @@ const Refusal kRefusals[] = {
        if (filler) std::fclose(filler);
      },
      [](const std::string& dir) { fs::remove(dir + "/filler"); }},
+    {"a store replaced by a read-only file", "the save file cannot be written",
+     [](const std::string& dir) {
+       // File permissions bind only a user without root's rights.
+       if (geteuid() != 0) return true;
+       const std::string parent = fs::path(dir).parent_path().string();
+       return chown(parent.c_str(), 65534, 65534) == 0 && chown(dir.c_str(), 65534, 65534) == 0 &&
+              setgid(65534) == 0 && setuid(65534) == 0;
+     },
+     [](const std::string& dir) {
+       fs::copy_file(dir + "/p.db", dir + "/copy.db");
+       fs::permissions(dir + "/copy.db", fs::perms::owner_read);
+       fs::rename(dir + "/copy.db", dir + "/p.db");
+     },
+     [](const std::string& dir) {
+       fs::permissions(dir + "/p.db", fs::perms::owner_read | fs::perms::owner_write);
+     }},
 };
 
 TEST(ProgressStoreSession, AWriteTheSystemRefusesIsKeptToldAndSavedOnceWritesWorkAgain) {
