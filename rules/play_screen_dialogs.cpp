@@ -1,6 +1,9 @@
 #include "rules/play_screen_dialogs.h"
 
+#include <vector>
+
 #include "platform/audio_source.h"
+#include "platform/button.h"
 #include "platform/scene_object.h"
 
 namespace wm {
@@ -10,14 +13,31 @@ std::span<const Operation> PlayScreenDialogs::Operations() const {
       WM_OP(PlayScreenDialogs, ShowObjectiveDialog), WM_OP(PlayScreenDialogs, ShowOptionsDialog),
       WM_OP(PlayScreenDialogs, ShowWonDialog),       WM_OP(PlayScreenDialogs, ShowLostDialog),
       WM_OP(PlayScreenDialogs, HideDialogs),         WM_OP(PlayScreenDialogs, PlayStarSound),
+      WM_OP(PlayScreenDialogs, DialogsLeaving),
   };
   return ops;
 }
 
+namespace {
+void EnableButtons(SceneObject& dialog, bool enabled) {
+  std::vector<Button*> buttons;
+  dialog.GetAllInChildren<Button>(buttons, /*includeInactive=*/true);
+  for (Button* b : buttons) b->SetEnabled(enabled);
+}
+}  // namespace
+
 void PlayScreenDialogs::ShowOnly(SceneObject* dialog) {
   for (SceneObject* d : {objectiveDialog, optionsDialog, wonDialog, lostDialog})
     if (d && d != dialog) d->SetActive(false);
-  if (dialog) dialog->SetActive(true);
+  if (dialog) {
+    EnableButtons(*dialog, true);
+    dialog->SetActive(true);
+  }
+}
+
+void PlayScreenDialogs::DialogsLeaving() {
+  for (SceneObject* d : {objectiveDialog, optionsDialog, wonDialog, lostDialog})
+    if (d && d->activeSelf()) EnableButtons(*d, false);
 }
 
 void PlayScreenDialogs::ShowObjectiveDialog() { ShowOnly(objectiveDialog); }

@@ -2,6 +2,9 @@
 // Shows and hides the play screen's dialogs. The play screen's animator
 // calls these from its states' events, so exactly the dialog of the current
 // state is active; an inactive dialog neither draws nor takes the pointer.
+// A dialog fading out after "Resume" still draws, and still keeps taps off
+// the board, but its buttons no longer press: a tap meant for the board
+// must not restart the level or leave it.
 #include "platform/component.h"
 
 namespace wm {
@@ -23,6 +26,8 @@ class PlayScreenDialogs : public Component {
   void ShowWonDialog();
   void ShowLostDialog();
   void HideDialogs();
+  /// The showing dialog is on its way out: its buttons stop taking presses.
+  void DialogsLeaving();
   void PlayStarSound();
 
   std::span<const Operation> Operations() const override;

@@ -71,7 +71,7 @@ AnimatorController MakePlayScreen() {
   DialogIn(objective, "ObjectiveDialog", 0.35f);
 
   AnimState playing = State("Playing", 0.3f, false);
-  playing.events = {{0, "BackgroundCharacterWalking"}, {1, "HideDialogs"}};
+  playing.events = {{0, "BackgroundCharacterWalking"}, {0, "DialogsLeaving"}, {1, "HideDialogs"}};
   DialogsOut(playing, 0.3f);
 
   AnimState options = State("Options", 0.3f, false);

@@ -17,7 +17,9 @@
 #include "events/channels.h"
 #include "menus/scene_controller.h"
 #include "platform/animator.h"
+#include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/pointer_input.h"
 #include "platform/preferences.h"
 #include "platform/ui.h"
 #include "rules/move_controller.h"
@@ -603,6 +605,39 @@ TEST(PlayScreen, NextPatientGoesOnInTheHospitalAndBackToTheMenusAfterTheLast) {
     EXPECT_EQ(w.state().patientIdx, k.patient + 1);
     EXPECT_EQ(SceneController::lastScene, "PlayScene");
     EXPECT_EQ(SceneController::currentScene, k.scene);
+  }
+}
+
+// Right after "Resume" the options dialog fades out over the board. A tap
+// meant for the board that lands where one of its buttons still shows must
+// not press it: the level goes on.
+TEST(PlayScreen, ATapOnTheBoardWhileTheOptionsFadeOutPressesNoneOfTheirButtons) {
+  for (const char* button : {"MenuButton", "RestartButton"}) {
+    SCOPED_TRACE(button);
+    PlayWorld w(kAnn);
+    w.Start();
+    w.play().Options();
+    w.Step(40);
+    ASSERT_EQ(w.screen().CurrentStateName(), "Options");
+    SceneObject* target = nullptr;
+    std::vector<Button*> buttons;
+    w.play().object().GetAllInChildren<Button>(buttons);
+    for (Button* b : buttons)
+      if (b->object().name() == button) target = &b->object();
+    ASSERT_NE(target, nullptr);
+    w.play().Play();
+    w.Step(2);
+    ASSERT_EQ(w.screen().CurrentStateName(), "Playing");
+    ASSERT_TRUE(w.play().AnimationActive()) << "still fading out";
+    const Vec3 at = target->worldPosition();
+    const int loads = w.engine.sceneLoadCount();
+    w.engine.pointer().Move({at.x, at.y});
+    w.engine.pointer().Press({at.x, at.y});
+    w.engine.pointer().Release({at.x, at.y});
+    w.Step(90);
+    EXPECT_EQ(w.engine.sceneLoadCount(), loads);
+    EXPECT_EQ(SceneController::currentScene, "") << "no scene change was asked for";
+    EXPECT_EQ(w.screen().CurrentStateName(), "Playing");
   }
 }
 
