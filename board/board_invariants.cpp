@@ -42,6 +42,8 @@ std::string CheckBoardInvariants(Engine& engine, bool atRest) {
     if (atRest && live == 0 && !FrozenAbove(cell)) return cell->object().name() + " is empty at rest";
     if (atRest && live == 1 && !(cell->GetTile()->object().localPosition == Vec3{0, 0, 0}))
       return cell->object().name() + "'s tile rests off its cell";
+    if (atRest && live == 1 && cell->HasMatches())
+      return cell->object().name() + " lies in a run of three left unresolved at rest";
   }
   for (TileController* tile : engine.FindAll<TileController>()) {
     if (tile->destroyed) continue;

@@ -1,8 +1,8 @@
 #pragma once
 // Checks that the board is whole at one frame: no cell holds two live tiles,
 // no live tile is lost (every one sits in exactly one cell or flies to a
-// target counter), and at rest every cell is full and every tile sits on its
-// cell. Empty cells at rest are allowed only under a frozen tile, which
+// target counter), and at rest every cell is full, every tile sits on its
+// cell and no run of three is left unresolved. Empty cells at rest are allowed only under a frozen tile, which
 // nothing falls past. Used by the board tests and by the long soak runs.
 #include <string>
 

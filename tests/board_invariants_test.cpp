@@ -3,7 +3,9 @@
 // duplicates a tile, and is full again whenever it comes to rest.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "app/lib/auto_player.h"
 #include "board/board_invariants.h"
@@ -47,6 +49,25 @@ TEST(BoardInvariants, SeededGamesKeepTheBoardWhole) {
   // one frame checked at rest.
   EXPECT_GE(restChecks, swaps);
   RecordProperty("swaps", static_cast<int>(swaps));
+}
+
+TEST(BoardInvariants, ARunOfThreeAtRestIsAFault) {
+  const struct {
+    std::initializer_list<std::string_view> layout;
+    bool fault;
+  } cases[] = {
+      {{"R R R", "N N N"}, true},
+      {{"R N R", "R N N", "R N N"}, true},
+      {{"R R N", "N N R"}, false},
+      {{"R X B", "N N N"}, true},  // linked through the two-colour kind
+  };
+  for (const auto& k : cases) {
+    BoardWorld w(k.layout);
+    ASSERT_TRUE(BoardAtRestForInvariants(w.engine));
+    const std::string problem = CheckBoardInvariants(w.engine, true);
+    EXPECT_EQ(problem.find("run of three") != std::string::npos, k.fault) << w.Text() << "\n" << problem;
+    EXPECT_TRUE(CheckBoardInvariants(w.engine, false).empty()) << "only a board at rest must be free of runs";
+  }
 }
 
 }  // namespace
