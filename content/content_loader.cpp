@@ -50,6 +50,22 @@ constexpr float kCanvasHeight = 360;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+/// Quoted with control characters written as \xHH, so a message never
+/// carries them to the terminal.
+std::string QuotedEscaped(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -215,9 +231,10 @@ SpriteManifest LoadManifest(const std::string& contentDir, const std::string* te
     const std::string index = "sprites[" + std::to_string(i) + "]";
     if (!list[i].is_object()) Fail(m.path, index, "must be an object");
     const std::string name = Node{m.path, index, list[i]}.String("name", true);
-    const Node n{m.path, index + " " + Quoted(name), list[i]};
+    // Named by its index alone: a name that is no name may hold anything.
     if (const char* fault = SpriteNameFault(name))
-      Fail(m.path, n.At("name"), "sprite name " + std::string(fault) + ": a sprite's name must be a plain file name");
+      Fail(m.path, index + ".name", "sprite name " + std::string(fault) + ": a sprite's name must be a plain file name");
+    const Node n{m.path, index + " " + Quoted(name), list[i]};
     float size[2];
     const char* keys[2] = {"width", "height"};
     for (int k = 0; k < 2; ++k) {
@@ -294,7 +311,7 @@ void Loader::ForEachEntry(const File& f, const char* key, Fn&& fn) {
 const Sprite* Loader::ResolveSprite(const Node& n, const char* key) {
   const std::string name = n.String(key, true);
   if (const char* fault = SpriteNameFault(name))
-    Fail(n.file, n.At(key), "sprite name " + Quoted(name) + " " + fault + ": a sprite's name must be a plain file name");
+    Fail(n.file, n.At(key), "sprite name " + QuotedEscaped(name) + " " + fault + ": a sprite's name must be a plain file name");
   if (manifest_.present && !manifest_.sizes.count(name))
     Fail(n.file, n.At(key), "unknown sprite " + Quoted(name) + " (not in " + manifest_.path + ")");
   return SpriteNamed(name);

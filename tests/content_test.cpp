@@ -628,17 +628,18 @@ TEST(ContentLoad, SpriteNamesThatAreNotPlainFileNamesAreRefused) {
   struct Case {
     std::string name;
     std::string fault;
+    std::string shown;  // the name as the message quotes it; "" when it is quoted as it is
   };
   const Case cases[] = {
-      {"../../../../some/where/evil", "has a path separator ('/' or '\\')"},
-      {"pills/red", "has a path separator ('/' or '\\')"},
-      {"pills\\red", "has a path separator ('/' or '\\')"},
-      {"/etc/passwd", "has a path separator ('/' or '\\')"},
-      {"..", "has \"..\" in it"},
-      {"pill..red", "has \"..\" in it"},
-      {"pill\tred", "has a control character"},
-      {"\x1b]0;owned\x07", "has a control character"},
-      {std::string(201, 'p'), "is longer than 200 bytes"},
+      {"../../../../some/where/evil", "has a path separator ('/' or '\\')", ""},
+      {"pills/red", "has a path separator ('/' or '\\')", ""},
+      {"pills\\red", "has a path separator ('/' or '\\')", ""},
+      {"/etc/passwd", "has a path separator ('/' or '\\')", ""},
+      {"..", "has \"..\" in it", ""},
+      {"pill..red", "has \"..\" in it", ""},
+      {"pill\tred", "has a control character", "pill\\x09red"},
+      {"\x1b]0;owned\x07", "has a control character", "\\x1b]0;owned\\x07"},
+      {std::string(201, 'p'), "is longer than 200 bytes", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -653,10 +654,12 @@ TEST(ContentLoad, SpriteNamesThatAreNotPlainFileNamesAreRefused) {
       } catch (const ContentError& e) {
         EXPECT_EQ(e.file(), copy.Path("tiles"));
         EXPECT_EQ(e.entry(), Label("tiles", 1) + ".tileSprite");
-        EXPECT_EQ(e.reason(), "sprite name \"" + c.name + "\" " + c.fault + ": a sprite's name must be a plain file name");
+        EXPECT_EQ(e.reason(), "sprite name \"" + (c.shown.empty() ? c.name : c.shown) + "\" " + c.fault +
+                                  ": a sprite's name must be a plain file name");
       }
     }
-    // The manifest's own names are held to the same rule.
+    // The manifest's own names are held to the same rule, and the entry is
+    // named by its index alone.
     ContentCopy copy(kRealContent);
     json manifest = ReadJson(copy.Manifest());
     manifest["sprites"].push_back({{"name", c.name}, {"width", 10}, {"height", 10}});
@@ -667,7 +670,7 @@ TEST(ContentLoad, SpriteNamesThatAreNotPlainFileNamesAreRefused) {
       ADD_FAILURE() << "loaded without complaint";
     } catch (const ContentError& e) {
       EXPECT_EQ(e.file(), fs::path(copy.Manifest()).lexically_normal().string());
-      EXPECT_EQ(e.entry(), "sprites[" + std::to_string(at) + "] \"" + c.name + "\".name");
+      EXPECT_EQ(e.entry(), "sprites[" + std::to_string(at) + "].name");
       EXPECT_EQ(e.reason(), "sprite name " + c.fault + ": a sprite's name must be a plain file name");
     }
   }
