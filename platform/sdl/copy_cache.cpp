@@ -1,0 +1,116 @@
+#include "platform/sdl/copy_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace wm {
+
+void CopyCache::Forget(SDL_Texture* tex) {
+  fitted_.erase(tex);
+  if (auto it = turned_.find(tex); it != turned_.end()) {
+    while (!it->second.empty()) DropTurned(it->second, it->second.size() - 1);
+    turned_.erase(it);
+  }
+}
+
+void CopyCache::Clear() {
+  fitted_.clear();
+  turned_.clear();
+  turnedBytes_ = 0;
+}
+
+void CopyCache::DropTurned(std::vector<Turned>& list, size_t i) {
+  turnedBytes_ -= static_cast<size_t>(list[i].bw) * static_cast<size_t>(list[i].bh) * 4;
+  list.erase(list.begin() + static_cast<long>(i));
+}
+
+TexturePtr CopyCache::CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* dst, int degrees, bool mirror) {
+  TexturePtr out{SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)};
+  if (!out) return nullptr;
+  SDL_Renderer* r = renderer_;
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(r, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(r);
+  Uint8 cr, cg, cb, ca, dr, dg, db, da;
+  SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(tex, &ca);
+  SDL_BlendMode drawMode;
+  SDL_GetRenderDrawBlendMode(r, &drawMode);
+  SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
+  SDL_SetRenderTarget(r, out.get());
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  if (degrees == 0 && !mirror) SDL_RenderCopyF(r, tex, nullptr, dst);
+  else SDL_RenderCopyExF(r, tex, nullptr, dst, degrees, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, cr, cg, cb);
+  SDL_SetTextureAlphaMod(tex, ca);
+  SDL_SetRenderTarget(r, before);
+  SDL_SetRenderDrawBlendMode(r, drawMode);
+  SDL_SetRenderDrawColor(r, dr, dg, db, da);
+  SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+  SDL_SetTextureBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+const CopyCache::Turned* CopyCache::TurnedCopy(SDL_Texture* tex, int w, int h, int degrees, bool mirror,
+                                               uint64_t serial) {
+  std::vector<Turned>& list = turned_[tex];
+  for (Turned& t : list)
+    if (t.w == w && t.h == h && t.degrees == degrees && t.mirror == mirror) {
+      t.lastUsed = serial;
+      return &t;
+    }
+  const double r = degrees * std::numbers::pi / 180.0;
+  const double cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+  // One pixel of room on each side for the smoothed edge.
+  const int bw = static_cast<int>(std::ceil(w * cs + h * sn)) + 2;
+  const int bh = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
+  const size_t bytes = static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4;
+  // Over budget: the least recently drawn go first, from any picture.
+  while (turnedBytes_ + bytes > kTurnedBudgetBytes && turnedBytes_ > 0) {
+    std::vector<Turned>* oldestList = nullptr;
+    size_t oldest = 0;
+    for (auto& [t, l] : turned_)
+      for (size_t i = 0; i < l.size(); ++i)
+        if (!oldestList || l[i].lastUsed < (*oldestList)[oldest].lastUsed) {
+          oldestList = &l;
+          oldest = i;
+        }
+    if (!oldestList || (oldestList == &list && oldestList->empty())) break;
+    DropTurned(*oldestList, oldest);
+  }
+  const SDL_FRect dst{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
+  TexturePtr out = CopyInto(tex, bw, bh, &dst, degrees, mirror);
+  if (!out) return nullptr;
+  turnedBytes_ += bytes;
+  list.push_back({w, h, degrees, mirror, bw, bh, serial, std::move(out)});
+  return &list.back();
+}
+
+SDL_Texture* CopyCache::Fitted(SDL_Texture* tex, int w, int h, uint64_t serial) {
+  constexpr size_t kSizesPerTexture = 6;
+  std::vector<Fit>& list = fitted_[tex];
+  auto it = std::find_if(list.begin(), list.end(), [&](const Fit& f) { return f.w == w && f.h == h; });
+  if (it == list.end()) {
+    if (list.size() >= kSizesPerTexture) {
+      auto old = std::min_element(list.begin(), list.end(),
+                                  [](const Fit& a, const Fit& b) { return a.lastUsed < b.lastUsed; });
+      list.erase(old);
+    }
+    list.push_back({w, h, 1, serial, nullptr});
+    return nullptr;
+  }
+  it->lastUsed = serial;
+  if (it->tex || ++it->hits < 2) return it->tex.get();
+  it->tex = CopyInto(tex, w, h, nullptr, 0, false);
+  return it->tex.get();
+}
+
+}  // namespace wm

@@ -1,0 +1,79 @@
+#pragma once
+// Scaled and turned copies of textures for SDL's software renderer, kept
+// while they are drawn.
+//
+// Scaled ("fitted") copies: a size a picture keeps being drawn at is scaled
+// once. With partial redraw they matter for looks, not only speed: SDL
+// samples a scaled copy differently when a clip cuts it, so a repainted
+// rectangle through a scaled picture would show its edges; an unscaled copy
+// is cut without a seam.
+//
+// Turned copies: SDL turns a picture pixel by pixel on every draw, and a
+// figure tilting its head or swinging its legs turned a dozen layers a
+// frame: more than all the rest of a busy frame. Angles are held to whole
+// degrees and each turned picture is kept within a memory budget (least
+// recently drawn out first), so an animation that swings to and fro turns
+// each of its angles once.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/texture.h"
+
+namespace wm {
+
+class CopyCache {
+ public:
+  /// Enough for the figures on screen to keep the angles of their clips.
+  static constexpr size_t kTurnedBudgetBytes = 12u << 20;
+
+  struct Turned {
+    int w = 0, h = 0;    // the unturned size on screen
+    int degrees = 0;     // clockwise
+    bool mirror = false;
+    int bw = 0, bh = 0;  // the turned picture's box
+    uint64_t lastUsed = 0;
+    TexturePtr tex;
+  };
+
+  void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  /// `tex` scaled to w x h, once that size has been asked for twice (a size
+  /// seen once may be a step of an animation); null until then.
+  SDL_Texture* Fitted(SDL_Texture* tex, int w, int h, uint64_t serial);
+  /// `tex` at w x h turned clockwise by `degrees` (mirrored first), in a box
+  /// with a pixel of room around it; null when no texture can be made.
+  const Turned* TurnedCopy(SDL_Texture* tex, int w, int h, int degrees, bool mirror, uint64_t serial);
+  /// Drops every copy of `tex`, before it goes.
+  void Forget(SDL_Texture* tex);
+  /// Forgets the copies of `tex`, then frees it.
+  void Drop(TexturePtr& tex) {
+    if (!tex) return;
+    Forget(tex.get());
+    tex.reset();
+  }
+  void Clear();
+  size_t turnedBytes() const { return turnedBytes_; }
+
+ private:
+  struct Fit {
+    int w = 0, h = 0;
+    int hits = 0;
+    uint64_t lastUsed = 0;
+    TexturePtr tex;
+  };
+  void DropTurned(std::vector<Turned>& list, size_t i);
+  /// A new w x h texture holding `tex` as it is (no tint, no blending),
+  /// turned clockwise by `degrees` into `dst` (nullptr: all of it); the
+  /// renderer's target, clip and draw state are left as they were.
+  TexturePtr CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* dst, int degrees, bool mirror);
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::unordered_map<SDL_Texture*, std::vector<Fit>> fitted_;
+  std::unordered_map<SDL_Texture*, std::vector<Turned>> turned_;
+  size_t turnedBytes_ = 0;
+};
+
+}  // namespace wm

@@ -1,0 +1,99 @@
+#include "platform/sdl/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace wm {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Painter::Open(SDL_Renderer* renderer, bool software, CopyCache* copies, DrawStats* stats) {
+  renderer_ = renderer;
+  software_ = software;
+  copies_ = copies;
+  stats_ = stats;
+}
+
+void Painter::SetClip(const IRect& clip, bool apply) {
+  clip_ = clip;
+  if (apply) {
+    const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
+}
+
+void Painter::Tint(SDL_Texture* tex, Color rgb, float alpha) {
+  SDL_SetTextureColorMod(tex, ToByte(rgb.r), ToByte(rgb.g), ToByte(rgb.b));
+  SDL_SetTextureAlphaMod(tex, ToByte(alpha));
+}
+
+namespace {
+/// The tint of `from` onto `to`: a copy draws as its picture would.
+void TintLike(SDL_Texture* to, SDL_Texture* from) {
+  Uint8 r, g, b, a;
+  SDL_GetTextureColorMod(from, &r, &g, &b);
+  SDL_GetTextureAlphaMod(from, &a);
+  SDL_SetTextureColorMod(to, r, g, b);
+  SDL_SetTextureAlphaMod(to, a);
+}
+}  // namespace
+
+void Painter::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h, uint64_t serial) {
+  const Vec2 c = m.Apply(cx, cy);
+  const float W = w * m.xLen(), H = h * m.yLen();
+  SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
+  const double angle = m.Angle();
+  const bool mirror = m.Mirrored();
+  // A turned quad reaches out to the circle around its centre.
+  const float reach = angle == 0 ? 0.0f : std::hypot(W, H) / 2;
+  const float bx0 = angle == 0 ? dst.x : c.x - reach, by0 = angle == 0 ? dst.y : c.y - reach;
+  const float bx1 = angle == 0 ? dst.x + dst.w : c.x + reach, by1 = angle == 0 ? dst.y + dst.h : c.y + reach;
+  const float x0 = std::max(bx0, static_cast<float>(clip_.x)), y0 = std::max(by0, static_cast<float>(clip_.y));
+  const float x1 = std::min(bx1, static_cast<float>(clip_.x + clip_.w));
+  const float y1 = std::min(by1, static_cast<float>(clip_.y + clip_.h));
+  if (x1 <= x0 || y1 <= y0) return;  // wholly clipped: not worth a call (a turned copy is dear in software)
+  if (angle == 0) stats_->pixelsFilled += static_cast<double>(x1 - x0) * (y1 - y0);
+  else stats_->pixelsFilled += static_cast<double>(W) * H;  // turned: the quad's own area
+  if (software_ && angle == 0 && !mirror) {
+    // Whole pixels and, where the size holds still, no scaling (see CopyCache).
+    const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Texture* use = tex;
+    if ((iw != tw || ih != th) && iw > 0 && ih > 0) {
+      if (SDL_Texture* f = copies_->Fitted(tex, iw, ih, serial)) {
+        TintLike(f, tex);
+        use = f;
+      }
+    }
+    const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
+    SDL_RenderCopy(renderer_, use, nullptr, &idst);
+  } else if (software_ && angle != 0) {
+    const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
+    const int degrees = static_cast<int>(std::lround(angle));
+    const CopyCache::Turned* t = iw > 0 && ih > 0 ? copies_->TurnedCopy(tex, iw, ih, degrees, mirror, serial) : nullptr;
+    if (!t) return;
+    TintLike(t->tex.get(), tex);
+    const SDL_Rect idst{static_cast<int>(std::lround(c.x - t->bw / 2.0f)),
+                        static_cast<int>(std::lround(c.y - t->bh / 2.0f)), t->bw, t->bh};
+    SDL_RenderCopy(renderer_, t->tex.get(), nullptr, &idst);
+  } else if (angle == 0 && !mirror) {
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
+  ++stats_->drawCalls;
+}
+
+void Painter::Frame(Vec2 tl, Vec2 br, float t, bool picked) {
+  if (picked) SDL_SetRenderDrawColor(renderer_, 255, 140, 40, 235);
+  else SDL_SetRenderDrawColor(renderer_, 255, 230, 60, 220);
+  const float wdt = br.x - tl.x, hgt = br.y - tl.y;
+  const SDL_FRect bars[4] = {{tl.x, tl.y, wdt, t}, {tl.x, br.y - t, wdt, t}, {tl.x, tl.y + t, t, hgt - 2 * t},
+                             {br.x - t, tl.y + t, t, hgt - 2 * t}};
+  SDL_RenderFillRectsF(renderer_, bars, 4);
+}
+
+}  // namespace wm

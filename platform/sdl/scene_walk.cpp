@@ -1,0 +1,280 @@
+#include "platform/sdl/scene_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/particle_emitter.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/sprite_textures.h"
+#include "platform/sdl/text_size.h"
+#include "platform/sdl/text_textures.h"
+#include "platform/ui.h"
+
+namespace wm {
+
+namespace {
+void HashAffine(Hasher& h, const Affine& m) {
+  h.F(m.a);
+  h.F(m.b);
+  h.F(m.c);
+  h.F(m.d);
+  h.F(m.tx);
+  h.F(m.ty);
+}
+}  // namespace
+
+int SceneWalk::TextAlign(const Text& t) {
+  return t.align == Text::Align::Left ? 1 : t.align == Text::Align::Right ? 3 : 2;
+}
+
+void SceneWalk::AddItem(uint64_t key, const Affine& m, float l, float b, float r, float t) {
+  if (!pass_.items) return;
+  DrawItem item;
+  if (MakeDrawItem(key, m, l, b, r, t, clip_, item)) pass_.items->push_back(item);
+}
+
+void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha) {
+  const Sprite* sprite = btn ? btn->DisplaySprite(img.sprite) : img.sprite;
+  if (!sprite) return;
+  const float a = img.color.a * alpha;
+  if (a <= 0.001f) return;
+  const SceneObject::Bounds b = o.LocalBounds();
+  float rw = b.right - b.left, rh = b.top - b.bottom;
+  Hasher ih;
+  ih.Word(1);
+  HashAffine(ih, m);
+  ih.Ptr(sprite);
+  ih.F(img.color.r);
+  ih.F(img.color.g);
+  ih.F(img.color.b);
+  ih.F(a);
+  ih.F(b.left);
+  ih.F(b.bottom);
+  ih.F(rw);
+  ih.F(rh);
+  ih.Word(img.preserveAspect);
+  hash_.Word(ih.h);
+  if (rw == 0 || rh == 0) return;
+  AddItem(ih.h, m, b.left, b.bottom, b.right, b.top);  // the art keeps inside its rect
+  if (!pass_.draw) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  SpriteTextures::Entry* st = sprites_.Get(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
+  if (!st) return;
+  if (img.preserveAspect && st->w > 0 && st->h > 0) {
+    const float aspect = static_cast<float>(st->w) / static_cast<float>(st->h);
+    if (std::abs(rw) / std::abs(rh) > aspect) rw = std::copysign(std::abs(rh) * aspect, rw);
+    else rh = std::copysign(std::abs(rw) / aspect, rh);
+  }
+  Painter::Tint(st->tex.get(), img.color, a);
+  painter_.CopyQuad(st->tex.get(), m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh, pass_.serial);
+}
+
+void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha) {
+  if (t.text.empty()) return;
+  const float a = t.color.a * alpha;
+  if (a <= 0.001f) return;
+  const SceneObject::Bounds b = o.LocalBounds();
+  Hasher ih;
+  ih.Word(2);
+  HashAffine(ih, m);
+  ih.Bytes(t.text);
+  ih.F(t.fontSize);
+  ih.Word(t.bold);
+  ih.Word(static_cast<uint64_t>(t.align));
+  ih.F(t.color.r);
+  ih.F(t.color.g);
+  ih.F(t.color.b);
+  ih.F(a);
+  ih.F(b.left);
+  ih.F(b.bottom);
+  ih.F(b.right);
+  ih.F(b.top);
+  hash_.Word(ih.h);
+  // The text's own extent is known only from its texture, so a walk that
+  // lists what it draws lays the text out even when it does not draw.
+  if (!pass_.draw && !pass_.items) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  if (xl <= 0 || yl <= 0 || t.fontSize <= 0) return;
+  const int align = TextAlign(t);
+  float px = t.fontSize * yl;  // wanted pixel size
+  int qpx = QuantiseTextPx(px);
+  const TextTextures::Entry* tt = texts_.Get(t.text, qpx, t.bold, align, pass_.serial);
+  if (!tt) return;
+  const float rectW = b.right - b.left;
+  // Width in local units at the wanted size.
+  float tw = static_cast<float>(tt->w) * (px / static_cast<float>(qpx)) / xl;
+  if (rectW > 0 && tw > rectW) {
+    // Too wide: render again at the size that fits, for crisp small text.
+    px *= rectW / tw;
+    qpx = QuantiseTextPx(px);
+    tt = texts_.Get(t.text, qpx, t.bold, align, pass_.serial);
+    if (!tt) return;
+  }
+  float k = px / static_cast<float>(qpx);
+  tw = static_cast<float>(tt->w) * k / xl;
+  if (rectW > 0 && tw > rectW) {  // hinting can still leave it a pixel wide
+    k *= rectW / tw;
+    tw = rectW;
+  }
+  const float th = static_cast<float>(tt->h) * k / yl;
+  float cx = (b.left + b.right) / 2;
+  if (t.align == Text::Align::Left) cx = b.left + tw / 2;
+  else if (t.align == Text::Align::Right) cx = b.right - tw / 2;
+  const float cy = (b.bottom + b.top) / 2;
+  AddItem(ih.h, m, cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2);
+  if (!pass_.draw) return;
+  Painter::Tint(tt->tex.get(), t.color, a);
+  painter_.CopyQuad(tt->tex.get(), m, cx, cy, tw, th, pass_.serial);
+}
+
+void SceneWalk::DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha) {
+  const auto& ps = pe.particles();
+  if (ps.empty()) return;
+  hash_.Word(3);
+  HashAffine(hash_, m);
+  hash_.F(pe.size);
+  for (const auto& p : ps) {
+    hash_.F(p.pos.x);
+    hash_.F(p.pos.y);
+    hash_.F(p.age);
+  }
+  if (pass_.items) {
+    const float half = pe.size / 2;
+    for (const auto& p : ps) {
+      Hasher ph;
+      ph.Word(3);
+      HashAffine(ph, m);
+      ph.F(pe.size);
+      ph.F(p.pos.x);
+      ph.F(p.pos.y);
+      ph.F(p.age);
+      ph.F(p.life);
+      ph.F(p.color.r);
+      ph.F(p.color.g);
+      ph.F(p.color.b);
+      ph.F(p.color.a * alpha);
+      AddItem(ph.h, m, p.pos.x - half, p.pos.y - half, p.pos.x + half, p.pos.y + half);
+    }
+  }
+  if (!pass_.draw) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  SpriteTextures::Entry* st = sprites_.Get(particleDot_, pe.size * xl, pe.size * yl, true);
+  if (!st) return;
+  for (const auto& p : ps) {
+    const float fade = p.life > 0 ? std::clamp(1.0f - p.age / p.life, 0.0f, 1.0f) : 0.0f;
+    const float a = p.color.a * fade * alpha;
+    if (a <= 0.001f) continue;
+    Painter::Tint(st->tex.get(), p.color, a);
+    painter_.CopyQuad(st->tex.get(), m, p.pos.x, p.pos.y, pe.size, pe.size, pass_.serial);
+  }
+}
+
+void SceneWalk::Object(const SceneObject& o, const Affine& parent, float parentAlpha, const IRect& clip) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const Image* img = nullptr;
+  const Button* btn = nullptr;
+  const Text* txt = nullptr;
+  const ParticleEmitter* pe = nullptr;
+  const FadeGroup* fade = nullptr;
+  const RectClip* rclip = nullptr;
+  bool fadeSeen = false;
+  for (size_t i = 0, n = o.componentCount(); i < n; ++i) {
+    const Component* c = o.component(i);
+    if (c->IsDestroyed()) continue;
+    if (!img && (img = dynamic_cast<const Image*>(c))) continue;
+    if (!txt && (txt = dynamic_cast<const Text*>(c))) continue;
+    if (!btn && (btn = dynamic_cast<const Button*>(c))) continue;
+    if (!pe && (pe = dynamic_cast<const ParticleEmitter*>(c))) continue;
+    if (!fadeSeen) {
+      // Like EffectiveAlpha: the first fade group on the object counts.
+      if ((fade = dynamic_cast<const FadeGroup*>(c))) {
+        fadeSeen = true;
+        continue;
+      }
+    }
+    if (!rclip) rclip = dynamic_cast<const RectClip*>(c);
+  }
+  float alpha = parentAlpha;
+  if (fade && fade->enabled()) alpha *= fade->alpha;
+  if (alpha <= 0.001f) return;  // nothing of it or below it can show
+  ++stats_.objectsVisited;
+  const Affine m = parent.Then({o.localPosition.x, o.localPosition.y}, {o.localScale.x, o.localScale.y},
+                               o.localRotation);
+  if (o.hasRect) {
+    if (img && img->enabled()) DrawImage(o, m, *img, btn, alpha);
+    if (txt && txt->enabled()) DrawText(o, m, *txt, alpha);
+  }
+  if (pe) DrawParticles(m, *pe, alpha);
+  if (o.childCount() == 0) return;
+
+  // `clip` is where the scene lets things show; what is drawn this pass is
+  // that cut down to the rectangle being repainted (the painter's clip).
+  IRect childClip = clip;
+  if (rclip && rclip->enabled() && o.hasRect) {
+    const SceneObject::Bounds b = o.LocalBounds();
+    const FRect f = m.Bounds(b.left, b.bottom, b.right, b.top);
+    const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
+    const IRect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                    static_cast<int>(std::lround(x1) - std::lround(x0)),
+                    static_cast<int>(std::lround(y1) - std::lround(y0))};
+    hash_.Word(4);
+    hash_.Word(static_cast<uint64_t>(own.x) << 32 | static_cast<uint32_t>(own.y));
+    hash_.Word(static_cast<uint64_t>(own.w) << 32 | static_cast<uint32_t>(own.h));
+    if (!Intersect(clip, own, childClip)) return;  // clipped away entirely
+  }
+  const IRect outerDrawn = painter_.clip(), outerScene = clip_;
+  IRect drawn = childClip;
+  if (pass_.damage && !Intersect(childClip, *pass_.damage, drawn)) {
+    if (!pass_.items) return;  // nothing below can reach the repainted rectangle
+    drawn = IRect{0, 0, 0, 0};
+  }
+  const bool changed = drawn != outerDrawn;
+  painter_.SetClip(drawn, pass_.draw && changed);
+  clip_ = childClip;
+  for (size_t i = 0, n = o.childCount(); i < n; ++i) Object(*o.child(i), m, alpha, childClip);
+  painter_.SetClip(outerDrawn, pass_.draw && changed);
+  clip_ = outerScene;
+}
+
+void SceneWalk::DrawHighlight(const Viewport& view, const SdlBackend::Highlight& h) {
+  Hasher ih;
+  ih.Word(5);
+  ih.F(h.centre.x);
+  ih.F(h.centre.y);
+  ih.F(h.size.x);
+  ih.F(h.size.y);
+  ih.Word(h.picked);
+  hash_.Word(ih.h);
+  AddItem(ih.h, view.screen, h.centre.x - h.size.x / 2, h.centre.y - h.size.y / 2, h.centre.x + h.size.x / 2,
+          h.centre.y + h.size.y / 2);
+  if (!pass_.draw) return;
+  const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
+  const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
+  painter_.Frame(tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked);
+}
+
+uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optional<SdlBackend::Highlight>& highlight,
+                             const Pass& pass) {
+  pass_ = pass;
+  hash_ = Hasher{};
+  clip_ = view.designRect;
+  if (pass.items) pass.items->clear();
+  stats_.objectsVisited = 0;
+  if (pass.draw) stats_.pixelsFilled = pass.damage ? stats_.pixelsFilled : 0;
+  IRect start = view.designRect;
+  if (pass.damage) Intersect(view.designRect, *pass.damage, start);
+  painter_.SetClip(start, pass.draw);
+  hash_.Word(static_cast<uint64_t>(view.pw) << 32 | static_cast<uint32_t>(view.ph));
+  // Survivors of scene loads are drawn over the scene.
+  // The roots' own transforms are not part of the world (LocalToWorld stops
+  // below them); their children start from the screen mapping.
+  for (const SceneObject* root : {&e.sceneRoot(), &e.persistentRoot()})
+    for (size_t i = 0, n = root->childCount(); i < n; ++i) Object(*root->child(i), view.screen, 1, view.designRect);
+  if (highlight) DrawHighlight(view, *highlight);
+  return hash_.h;
+}
+
+}  // namespace wm

@@ -1,0 +1,142 @@
+#include "platform/sdl/text_textures.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/hash.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/read_file.h"
+
+namespace wm {
+
+namespace {
+
+constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
+
+uint64_t TextKey(std::string_view s, int px, bool bold, int align) {
+  uint64_t x = Fnv1a(s);
+  x ^= static_cast<uint64_t>(px) * 0x9e3779b97f4a7c15ull;
+  x = Fnv1aByte(x, bold ? 0x51 : 0x17);
+  return Fnv1aByte(x, static_cast<uint8_t>(align + 3));
+}
+
+}  // namespace
+
+void TextTextures::Open(SDL_Renderer* renderer, CopyCache* copies, std::string assetsDir, bool haveTtf,
+                        int* renderedCount) {
+  rendered_ = renderedCount;
+  renderer_ = renderer;
+  copies_ = copies;
+  assetsDir_ = std::move(assetsDir);
+  haveTtf_ = haveTtf;
+}
+
+void TextTextures::LoadFonts() {
+  fontsLoaded_ = true;
+  const FontPaths paths = FindFonts(assetsDir_);
+  if (!paths.regular.empty() && ReadAssetFile(paths.regular, regular_.data)) regular_.path = paths.regular;
+  if (!paths.bold.empty() && ReadAssetFile(paths.bold, bold_.data)) bold_.path = paths.bold;
+}
+
+TTF_Font* TextTextures::Font(int px, bool wantBold) {
+  if (!haveTtf_) return nullptr;
+  if (!fontsLoaded_) LoadFonts();
+  const int key = px * 2 + (wantBold ? 1 : 0);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  FontFile* file = wantBold ? &bold_ : &regular_;
+  bool synthBold = false;
+  if (file->data.empty()) {
+    file = wantBold ? &regular_ : &bold_;
+    synthBold = wantBold;
+  }
+  TTF_Font* f = nullptr;
+  if (!file->data.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(file->data.data(), static_cast<int>(file->data.size()));
+    f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (f && synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
+  if (!f && !fontsMissingWarned_) {
+    fontsMissingWarned_ = true;
+    std::fprintf(stderr, "wardmatch: no font found; texts are not drawn\n");
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+const TextTextures::Entry* TextTextures::Get(const std::string& text, int px, bool wantBold, int align,
+                                             uint64_t serial) {
+  const bool multiline = text.find('\n') != std::string::npos;
+  if (!multiline) align = 0;  // alignment only matters between the lines of one texture
+  const uint64_t key = TextKey(text, px, wantBold, align);
+  auto it = texts_.find(key);
+  if (it != texts_.end() && it->second.px == px && it->second.bold == wantBold && it->second.align == align &&
+      it->second.text == text) {
+    it->second.lastUsed = serial;
+    return it->second.tex ? &it->second : nullptr;
+  }
+  TTF_Font* font = Font(px, wantBold);
+  if (!font) return nullptr;
+  const SDL_Color white{255, 255, 255, 255};
+  SurfacePtr surf;
+  if (multiline) {
+    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == 3 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER);
+    surf.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0));
+  } else {
+    surf.reset(TTF_RenderUTF8_Blended(font, text.c_str(), white));
+  }
+  Entry& t = texts_[key];
+  copies_->Drop(t.tex);
+  t = Entry{};
+  t.text = text;
+  t.px = px;
+  t.bold = wantBold;
+  t.align = align;
+  t.lastUsed = serial;
+  if (!surf) return nullptr;  // nothing visible (only spaces) — remembered as such
+  // Rendered white and tinted when drawn: a colour animation reuses the texture.
+  t.tex.reset(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+  t.w = surf->w;
+  t.h = surf->h;
+  if (!t.tex) return nullptr;
+  SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
+  ++*rendered_;
+  return &t;
+}
+
+void TextTextures::Evict(uint64_t serial) {
+  if (serial % 60 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (serial - it->second.lastUsed > kTextKeepFrames) {
+      copies_->Drop(it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextTextures::Flush() {
+  for (auto& [k, t] : texts_) copies_->Drop(t.tex);
+  texts_.clear();
+}
+
+void TextTextures::Close() {
+  if (copies_) Flush();
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  regular_ = {};
+  bold_ = {};
+  fontsLoaded_ = false;
+}
+
+int TextTextures::textureCount() const {
+  int n = 0;
+  for (const auto& [k, t] : texts_) n += t.tex ? 1 : 0;
+  return n;
+}
+
+}  // namespace wm
