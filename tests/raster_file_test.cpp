@@ -176,5 +176,11 @@ TEST(RasterFile, CacheNamesAreHashesThatNeverCarryTheSpriteName) {
   EXPECT_EQ(RasterFileName("bg_ward", 480, "<svg/>"), RasterFileName("bg_ward", 480, "<svg/>"));
 }
 
+TEST(RasterFile, CacheNamesStayWhatEarlierRunsWroteSoTheirFilesAreFound) {
+  // Worked out by hand from the format: FNV-1a with this cache's seed over
+  // "raster v2 w64", the sprite name and the art, each followed by its length.
+  EXPECT_EQ(RasterFileName("tile_red", 64, "<svg width=\"4\" height=\"4\"/>"), "5ba98c02e57154e9.raster");
+}
+
 }  // namespace
 }  // namespace wm

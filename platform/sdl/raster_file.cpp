@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/hash.h"
+
 namespace wm {
 namespace {
 
@@ -204,11 +206,13 @@ bool ReadRasterFile(const std::string& path, RasterPixels& out, std::string* why
 }
 
 std::string RasterFileName(std::string_view spriteName, int width, std::string_view art) {
-  // FNV-1a over each part with its length, so no two different inputs run together.
+  // FNV-1a over each part with its length, so no two different inputs run
+  // together. The seed is not FNV's usual one; it stays, so the files
+  // already cached keep their names.
   uint64_t x = 1469598103934665603ull;
   auto feed = [&x](std::string_view s) {
-    for (unsigned char c : s) x = (x ^ c) * 1099511628211ull;
-    for (int i = 0; i < 8; ++i) x = (x ^ ((static_cast<uint64_t>(s.size()) >> (8 * i)) & 0xff)) * 1099511628211ull;
+    x = Fnv1a(s, x);
+    for (int i = 0; i < 8; ++i) x = Fnv1aByte(x, static_cast<uint8_t>(static_cast<uint64_t>(s.size()) >> (8 * i)));
   };
   const std::string header = "raster v" + std::to_string(kRasterFileVersion) + " w" + std::to_string(width);
   feed(header);
