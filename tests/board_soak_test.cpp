@@ -86,8 +86,9 @@ TEST(BoardSoak, TestContentLevelsRestSoundAndReachTheirOutcome) {
   const long seedBase = EnvLong("WM_SOAK_SEED", 1);
   Tally tally;
   for (long k = 0; k < levels; ++k) {
-    const int patient = patients[k % 4];
+    // The patient follows from the seed, so WM_SOAK_SEED=S WM_SOAK_LEVELS=1 plays one level again.
     const auto seed = static_cast<int32_t>(seedBase + k);
+    const int patient = patients[seed % 4];
     TestLevel level(patient);
     LevelSoak soak(level.engine, seed);
     const SoakFigures f = soak.Run([&] { level.engine.Step(kFixedStep); }, EnvLong("WM_SOAK_MAX_FRAMES", 60L * 60 * 30));
@@ -118,9 +119,9 @@ TEST(BoardSoak, ShippedContentLevelsRestSoundAndReachTheirOutcome) {
   const long seedBase = EnvLong("WM_SOAK_SEED", 1);
   Tally tally;
   for (long k = 0; k < levels; ++k) {
-    // Spread over the content: every 7th level, round and round.
-    const Level l = all[static_cast<size_t>((k * 7 + seedBase) % static_cast<long>(all.size()))];
+    // Spread over the content (every 7th level, round and round), by the seed alone.
     const auto seed = static_cast<int32_t>(seedBase + k);
+    const Level l = all[static_cast<size_t>((static_cast<long>(seed) * 7) % static_cast<long>(all.size()))];
     Options o;
     o.headless = true;
     o.hospital = l.hospital;

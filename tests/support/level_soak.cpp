@@ -163,7 +163,10 @@ void LevelSoak::Check() {
   const bool atRest = BoardAtRestForInvariants(engine_);
   const bool arrived = atRest && !wasAtRest_;
   wasAtRest_ = atRest;
-  if (!atRest) return;
+  if (!atRest) {
+    decidedAt_ = -1;  // the deadline runs from a rest that lasts
+    return;
+  }
   ++figures_.rests;
   if (std::string broken = CheckBoardInvariants(engine_, true); !broken.empty()) return Fault(broken);
 
@@ -174,9 +177,11 @@ void LevelSoak::Check() {
     return Fault("not on the play screen: the scene is \"" + engine_.activeSceneName() + "\", load " +
                  std::to_string(engine_.sceneLoadCount()));
   const bool decidable = state->moves <= 0 || (winLose->CheckPending() && !targets->SwitchingSickness());
-  if (decidable && decidedAt_ < 0) decidedAt_ = figures_.frames;
+  if (!decidable) decidedAt_ = -1;
+  else if (decidedAt_ < 0) decidedAt_ = figures_.frames;
   if (decidedAt_ >= 0 && figures_.frames - decidedAt_ > kOutcomeDeadline)
-    return Fault("the board rests with the level decided, and no outcome shows");
+    return Fault("the board rests with the level decided, and no outcome shows: the screen shows \"" + screen + "\", " +
+                 std::to_string(state->moves) + " moves left");
   if (state->moves <= 0) return;
 
   if (AnyPossibleSwap(engine_)) {
