@@ -134,7 +134,10 @@ void LevelPlayer::PlayStep() {
     return;
   }
   // A decided level shows its dialog from the next frame on; no swap in between.
-  const bool decided = screen && (screen->IsTriggerSet("Won") || screen->IsTriggerSet("Loss"));
+  // The outcome may also wait for the screen to take it (its state has not
+  // played through yet): still decided.
+  const bool decided =
+      !pc->OwedOutcome().empty() || (screen && (screen->IsTriggerSet("Won") || screen->IsTriggerSet("Loss")));
   if (state == "Playing" && !decided) board_->Step(engine_);
 }
 
