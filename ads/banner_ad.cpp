@@ -1,8 +1,8 @@
 #include "ads/banner_ad.h"
 
+#include "menus/scene_names.h"
 #include "platform/ads_service.h"
 #include "platform/engine.h"
-#include "scenes/scenes.h"
 
 namespace wm {
 

@@ -3,9 +3,9 @@
 #include <cassert>
 
 #include "menus/scene_controller.h"
+#include "menus/scene_names.h"
 #include "platform/animator.h"
 #include "platform/scene_object.h"
-#include "scenes/scenes.h"
 
 namespace wm {
 

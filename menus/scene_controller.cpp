@@ -2,10 +2,10 @@
 
 #include <cassert>
 
+#include "menus/scene_names.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "scenes/scenes.h"
 
 namespace wm {
 

@@ -1,11 +1,10 @@
 #pragma once
 // Registers "MainScene" and "PlayScene" with the engine.
+#include "menus/scene_names.h"
+
 namespace wm {
 
 class Engine;
-
-inline constexpr const char* kMainScene = "MainScene";
-inline constexpr const char* kPlayScene = "PlayScene";
 
 void RegisterScenes(Engine& engine);
 

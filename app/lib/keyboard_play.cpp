@@ -84,13 +84,13 @@ bool KeyboardPlay::Cancel(Engine& engine) {
   return true;
 }
 
-std::optional<SdlBackend::Highlight> KeyboardPlay::Highlight(Engine& engine) const {
+std::optional<CursorHighlight> KeyboardPlay::Highlight(Engine& engine) const {
   if (!visible_ || engine.sceneLoadCount() != sceneLoads_) return std::nullopt;
   const BuildBoard* board = engine.Find<BuildBoard>();
   TileCellController* c = board ? CellAt(engine, col_, row_) : nullptr;
   if (!c) return std::nullopt;
   const float s = board->tileSize;
-  return SdlBackend::Highlight{CentreOf(c->object()), {s, s}, picked_};
+  return CursorHighlight{CentreOf(c->object()), {s, s}, picked_};
 }
 
 }  // namespace wm

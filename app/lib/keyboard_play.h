@@ -6,7 +6,7 @@
 // Select again, or Back, releases on the same cell, which changes nothing.
 #include <optional>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/key_action.h"
 
 namespace wm {
 
@@ -19,7 +19,7 @@ class KeyboardPlay {
   /// Drops a pick; true when there was one to drop.
   bool Cancel(Engine& engine);
   /// The cursor frame to draw, or none while the keyboard is unused or off the board.
-  std::optional<SdlBackend::Highlight> Highlight(Engine& engine) const;
+  std::optional<CursorHighlight> Highlight(Engine& engine) const;
 
   int col() const { return col_; }
   int row() const { return row_; }

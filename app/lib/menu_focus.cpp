@@ -134,11 +134,11 @@ Button* MenuFocus::focused(Engine& engine) const {
   return Contains(buttons, focus_) ? focus_ : nullptr;
 }
 
-std::optional<SdlBackend::Highlight> MenuFocus::Highlight(Engine& engine) const {
+std::optional<CursorHighlight> MenuFocus::Highlight(Engine& engine) const {
   Button* b = focused(engine);
   if (!b) return std::nullopt;
   const Box box = WorldBox(b->object());
-  return SdlBackend::Highlight{box.centre, box.size, false};
+  return CursorHighlight{box.centre, box.size, false};
 }
 
 }  // namespace wm

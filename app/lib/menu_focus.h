@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/key_action.h"
 
 namespace wm {
 
@@ -23,7 +23,7 @@ class MenuFocus {
   /// false for actions it does not take (Back, Options) or with no button to focus.
   bool Handle(Engine& engine, KeyAction action);
   /// The frame to draw around the focused button, or none.
-  std::optional<SdlBackend::Highlight> Highlight(Engine& engine) const;
+  std::optional<CursorHighlight> Highlight(Engine& engine) const;
   /// The focused button, when it is still one a person could press.
   Button* focused(Engine& engine) const;
   /// Hides the focus (the board took the keys over).

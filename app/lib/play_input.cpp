@@ -39,7 +39,7 @@ void PlayInput::Back() {
   if (!board_.Cancel(session_.engine())) session_.Back();
 }
 
-std::optional<SdlBackend::Highlight> PlayInput::Highlight() {
+std::optional<CursorHighlight> PlayInput::Highlight() {
   Engine& engine = session_.engine();
   return BoardHasKeys() ? board_.Highlight(engine) : menus_.Highlight(engine);
 }

@@ -21,7 +21,7 @@ class PlayInput {
   /// Escape, the phone's back button and B: drop a pick first, else go back.
   void Back();
   /// The cursor or focus frame to draw, if any.
-  std::optional<SdlBackend::Highlight> Highlight();
+  std::optional<CursorHighlight> Highlight();
 
   /// True while a level is in play and the board takes the keys.
   bool BoardHasKeys();

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/key_action.h"
 #include "platform/math.h"
 
 struct SDL_Window;
@@ -37,11 +38,6 @@ namespace wm {
 class Engine;
 struct Sprite;
 class Text;
-
-/// What the keyboard asks of the game. Arrows (and WASD) move the board
-/// cursor, Select picks the cell under it (an arrow then swaps), Back undoes
-/// a pick, Options opens the pause menu.
-enum class KeyAction { Up, Down, Left, Right, Select, Back, Options };
 
 struct BackendOptions {
   /// Window (or off-screen target) size in pixels. 0 x 0 picks 720 x 1280
@@ -134,13 +130,8 @@ class SdlBackend {
   /// The game should not step while paused; audio is already paused.
   bool paused() const;
 
-  /// A frame drawn over everything, for the keyboard cursor: centre and size
-  /// in design units. `picked` draws it in the picked style. nullopt hides it.
-  struct Highlight {
-    Vec2 centre;
-    Vec2 size;
-    bool picked = false;
-  };
+  /// The keyboard cursor's frame, drawn over everything; nullopt hides it.
+  using Highlight = CursorHighlight;
   void SetHighlight(std::optional<Highlight> highlight);
 
   // --- geometry ---------------------------------------------------------
