@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/backend_options.h"
 
 namespace wm {
 

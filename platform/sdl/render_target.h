@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/backend_options.h"
 
 namespace wm {
 

@@ -239,7 +239,7 @@ void SceneWalk::Object(const SceneObject& o, const Affine& parent, float parentA
   clip_ = outerScene;
 }
 
-void SceneWalk::DrawHighlight(const Viewport& view, const SdlBackend::Highlight& h) {
+void SceneWalk::DrawHighlight(const Viewport& view, const CursorHighlight& h) {
   Hasher ih;
   ih.Word(5);
   ih.F(h.centre.x);
@@ -256,7 +256,7 @@ void SceneWalk::DrawHighlight(const Viewport& view, const SdlBackend::Highlight&
   painter_.Frame(tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked);
 }
 
-uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optional<SdlBackend::Highlight>& highlight,
+uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight,
                              const Pass& pass) {
   pass_ = pass;
   hash_ = Hasher{};

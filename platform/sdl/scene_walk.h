@@ -10,17 +10,21 @@
 
 #include "platform/hash.h"
 #include "platform/sdl/draw_list.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/key_action.h"
+#include "platform/sdl/backend_options.h"
 #include "platform/sdl/viewport.h"
 
 namespace wm {
 
 class Button;
+class Engine;
 class Image;
 class Painter;
 class ParticleEmitter;
 class SceneObject;
 class SpriteTextures;
+struct Sprite;
+class Text;
 class TextTextures;
 
 class SceneWalk {
@@ -37,7 +41,7 @@ class SceneWalk {
   };
   /// Walks the scene, then the survivors of scene loads, then the keyboard
   /// cursor's frame; returns the digest of the picture.
-  uint64_t Traverse(Engine& e, const Viewport& view, const std::optional<SdlBackend::Highlight>& highlight,
+  uint64_t Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight,
                     const Pass& pass);
 
   /// The alignment code a label's text is rendered with (1 left, 2 centre, 3 right).
@@ -49,7 +53,7 @@ class SceneWalk {
   void DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
   void DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha);
   void DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha);
-  void DrawHighlight(const Viewport& view, const SdlBackend::Highlight& h);
+  void DrawHighlight(const Viewport& view, const CursorHighlight& h);
 
   Painter& painter_;
   SpriteTextures& sprites_;

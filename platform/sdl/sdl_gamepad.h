@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/key_action.h"
 
 namespace wm {
 

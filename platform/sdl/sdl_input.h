@@ -5,10 +5,13 @@
 
 #include <functional>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/key_action.h"
+#include "platform/math.h"
 #include "platform/sdl/viewport.h"
 
 namespace wm {
+
+class Engine;
 
 class SdlInput {
  public:
