@@ -64,9 +64,11 @@ void BuildBoard::OnCreate() {
 }
 
 // The placements redraw until a free candidate comes up. The content and the
-// board size must leave room; where they do not, marking stops once every
-// candidate is taken instead of drawing for ever (with room, the draws are
-// exactly the same).
+// board size must leave room; where they do not (the content loader checks
+// the default board, a smaller one can still be too small), marking stops once
+// every candidate is taken instead of drawing for ever (with room, the draws
+// are exactly the same). That is a handled case, not a wiring fault, so it
+// does not assert.
 void BuildBoard::MarkFrozenCells(int32_t count) {
   assert(rows >= 5 && cols >= 3 && "BuildBoard: a patient with 2 or more sicknesses needs at least 5 rows and 3 columns");
   Random& random = engine().random();
@@ -74,7 +76,6 @@ void BuildBoard::MarkFrozenCells(int32_t count) {
     int32_t free = 0;
     for (int32_t c = 0; c < cols; ++c)
       for (int32_t r = 3; r < rows - 1; ++r) free += CellAt(c, r)->spawnFrozen ? 0 : 1;
-    assert(free > 0 && "BuildBoard: more sicknesses than frozen candidate cells; enlarge the board");
     if (free == 0) return;
     for (;;) {
       const int32_t c = random.Range(0, cols);
@@ -93,7 +94,6 @@ void BuildBoard::MarkBombCells(int32_t count) {
     int32_t free = 0;
     for (int32_t c = 1; c < cols - 1; ++c)
       for (int32_t r = 2; r < rows - 2; ++r) free += (CellAt(c, r)->spawnFrozen || CellAt(c, r)->spawnBomb) ? 0 : 1;
-    assert(free > 0 && "BuildBoard: not enough bomb candidate cells beside the frozen ones; enlarge the board");
     if (free == 0) return;
     for (;;) {
       const int32_t c = random.Range(1, cols - 1);

@@ -136,5 +136,13 @@ TEST(GameState, CurrentPatientFollowsPatientIdx) {
   EXPECT_EQ(gs.CurrentPatient(), &p[3]);
 }
 
+// The test build keeps asserts on (WM_ASSERTS), so a wiring fault stops with
+// the assert's advice instead of reading through a null hospital.
+TEST(GameStateDeathTest, CurrentPatientWithoutAHospitalStopsWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const GameState blank;
+  EXPECT_DEATH(blank.CurrentPatient(), "no hospital chosen; set currentHospital first");
+}
+
 }  // namespace
 }  // namespace wm
