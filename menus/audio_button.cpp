@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/audio_service.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -23,6 +24,8 @@ bool AudioButton::IsOnInStore(const Preferences& prefs) {
   }
 }
 
+void AudioButton::ApplyStoredSetting(Engine& engine) { MuteAllAudio(engine, !IsOnInStore(engine.prefs())); }
+
 bool AudioButton::AudioIsOn() const { return IsOnInStore(engine().prefs()); }
 
 void AudioButton::SetAudioOn(bool audioState) { engine().prefs().SetInt(AUDIO_STATE, audioState ? AUDIO_ON : 0); }
@@ -43,13 +46,15 @@ void AudioButton::AudioButtonPressed() {
 }
 
 void AudioButton::Apply(bool on) {
-  MuteAllAudio(!on);
+  MuteAllAudio(engine(), !on);
   if (on) UpdateSpritesToOn();
   else UpdateSpritesToOff();
 }
 
-void AudioButton::MuteAllAudio(bool mute) {
-  for (AudioSource* source : engine().FindAllIncludingInactive<AudioSource>()) source->SetMute(mute);
+void AudioButton::MuteAllAudio(Engine& engine, bool mute) {
+  // The service first: a music source's flag goes on to the service's music.
+  engine.audio().SetMuted(mute);
+  for (AudioSource* source : engine.FindAllIncludingInactive<AudioSource>()) source->SetMute(mute);
 }
 
 void AudioButton::UpdateSprites(const Sprite* up, const Sprite* down) {

@@ -1,13 +1,18 @@
 #pragma once
 // The sound on/off button. The choice is kept in the preferences store, so it
-// survives restarts, and applied to every audio source on the button's first
-// frame and on every press.
+// survives restarts, and applied on the button's first frame and on every
+// press: to every audio source and to the audio service itself, which
+// silences what no source owns (button clicks, music left from the last
+// scene) and what is made later. Scenes apply it as they start
+// (ApplyStoredSetting), so a scene whose button sits in a closed dialog is
+// silent from its first frame too.
 #include <cstdint>
 
 #include "platform/component.h"
 
 namespace wm {
 
+class Engine;
 class Preferences;
 struct Sprite;
 
@@ -24,9 +29,12 @@ class AudioButton : public Component {
 
   /// Bound to the button's press: flips the stored setting and applies it.
   void AudioButtonPressed();
-  /// The stored setting: on when the key is absent or holds AUDIO_ON. Scene
-  /// builders read it to start their music already muted.
+  /// The stored setting: on when the key is absent or holds AUDIO_ON.
   static bool IsOnInStore(const Preferences& prefs);
+  /// Applies the stored setting to the audio service and every source. Scene
+  /// builders call it before they make anything, so every source of the
+  /// scene is made with it and nothing is heard that should not be.
+  static void ApplyStoredSetting(Engine& engine);
 
   std::span<const Operation> Operations() const override;
 
@@ -38,7 +46,7 @@ class AudioButton : public Component {
   void SetAudioOn(bool audioState);
   /// Mutes or unmutes every source and shows the matching sprites.
   void Apply(bool on);
-  void MuteAllAudio(bool mute);
+  static void MuteAllAudio(Engine& engine, bool mute);
   void UpdateSprites(const Sprite* up, const Sprite* down);
   void UpdateSpritesToOn();
   void UpdateSpritesToOff();

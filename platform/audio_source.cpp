@@ -16,6 +16,10 @@ void AudioSource::SetMute(bool m) {
   if (isMusic) engine().audio().SetMusicMuted(m);
 }
 
+void AudioSource::OnCreate() {
+  if (engine().audio().muted()) mute = true;
+}
+
 void AudioSource::OnActivate() {
   if (playOnActivate) Play();
 }

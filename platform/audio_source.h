@@ -1,7 +1,8 @@
 #pragma once
 // An audio source: plays one effect or music loop through the engine's audio
 // service, unless muted. The audio toggle mutes every source, including those
-// on inactive objects.
+// on inactive objects; a source made while the service is muted (sound off)
+// starts muted.
 #include <string>
 
 #include "platform/component.h"
@@ -20,6 +21,7 @@ class AudioSource : public Component {
   void SetMute(bool m);
 
  protected:
+  void OnCreate() override;
   void OnActivate() override;
 };
 

@@ -38,7 +38,12 @@ Engine::~Engine() {
 Preferences& Engine::prefs() { return *prefs_; }
 void Engine::SetPrefs(std::unique_ptr<Preferences> prefs) { prefs_ = std::move(prefs); }
 AudioService& Engine::audio() { return *audio_; }
-void Engine::SetAudio(std::unique_ptr<AudioService> audio) { audio_ = std::move(audio); }
+void Engine::SetAudio(std::unique_ptr<AudioService> audio) {
+  // The sound setting belongs to the player, not to the device: a service
+  // opened later (the window's real one after the first frame) keeps it.
+  if (audio_ && audio) audio->SetMuted(audio_->muted());
+  audio_ = std::move(audio);
+}
 AdsService& Engine::ads() { return *ads_; }
 void Engine::SetAds(std::unique_ptr<AdsService> ads) { ads_ = std::move(ads); }
 

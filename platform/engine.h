@@ -130,6 +130,7 @@ class Engine {
   void SetPrefs(std::unique_ptr<Preferences> prefs);
   PointerInput& pointer() { return *pointer_; }
   AudioService& audio();
+  /// Replaces the audio service; the new one takes over the old one's mute (the sound setting).
   void SetAudio(std::unique_ptr<AudioService> audio);
   AdsService& ads();
   void SetAds(std::unique_ptr<AdsService> ads);

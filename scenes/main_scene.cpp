@@ -219,6 +219,7 @@ SelectPatientController& BuildPatientPanel(SceneObject& panel, MainController& m
 }  // namespace
 
 void BuildMainScene(Engine& engine, SceneObject& root) {
+  AudioButton::ApplyStoredSetting(engine);
   BuildGameStateObject(root);
   EnsureAtlasLoader(engine);
 
@@ -226,12 +227,11 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   MakeImage(canvas, "Background", "background_menu", {}, 720, 1280).preserveAspect = false;
   BuildFallingPills(canvas, 720, 1280);
 
-  // Music starts already muted when the player switched sound off, so it
-  // does not play for the frame before the sound toggle applies the setting.
+  // Made after the stored sound setting is applied, so with sound off it
+  // starts muted and is not heard for the frame before the toggle starts.
   auto& music = Obj(canvas, "Music", {}).Add<AudioSource>();
   music.clip = "music_menu";
   music.isMusic = true;
-  music.mute = !AudioButton::IsOnInStore(engine.prefs());
   music.playOnActivate = true;
 
   // The menu object: its controllers first, so the animator finds the

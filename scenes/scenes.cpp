@@ -2,7 +2,9 @@
 
 #include "ads/interstitial_ad.h"
 #include "content/content.h"
+#include "menus/audio_button.h"
 #include "menus/scene_controller.h"
+#include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "scenes/ad_parts.h"
@@ -34,9 +36,18 @@ void BuildGameStateObject(SceneObject& parent) {
 
 void BuildPlayScene(Engine& engine, SceneObject& root) {
   PlayScene s;
+  // The scene's only sound toggle sits in the closed options dialog, so the
+  // stored setting is applied here, before any of the scene's sources exist.
+  AudioButton::ApplyStoredSetting(engine);
   BuildGameStateObject(root);
   s.canvas = &engine.CreateObject("Canvas", &root);
   s.canvas->SetRect(720, 1280);
+  // The level's own loop takes over from the menus' one (the service fades
+  // between them), and the level's toggle has a music source to mute.
+  auto& music = engine.CreateObject("Music", s.canvas).Add<AudioSource>();
+  music.clip = "music_play";
+  music.isMusic = true;
+  music.playOnActivate = true;
   // Drawing order: background, header and counters, board, dialogs and fade.
   s.background = &engine.CreateObject("Background", s.canvas);
   s.background->SetRect(720, 1280);

@@ -115,5 +115,36 @@ TEST_F(AudioToggle, TheStoreCanBeReadByScenesBeforeAnyButtonStarts) {
   EXPECT_FALSE(AudioButton::IsOnInStore(engine.prefs()));
 }
 
+TEST_F(AudioToggle, SoundOffSilencesTheServiceSoClicksAndSourcesMadeLaterAreSilentToo) {
+  auto owned = std::make_unique<SilentAudio>();
+  SilentAudio* audio = owned.get();
+  engine.SetAudio(std::move(owned));
+  Start();
+  Press();
+  EXPECT_TRUE(audio->muted());
+  const int heard = audio->effects["button"];  // the toggle's own click, made while sound was on
+  engine.CreateObject("Other").Add<Button>().Click();
+  EXPECT_EQ(audio->effects["button"], heard) << "clicks are silent with sound off";
+  AudioSource& later = engine.CreateObject("Later").Add<AudioSource>();
+  EXPECT_TRUE(later.mute) << "a source made after the toggle takes the setting";
+  // A service that takes over (the window's real one) keeps the setting.
+  engine.SetAudio(std::make_unique<SilentAudio>());
+  EXPECT_TRUE(engine.audio().muted());
+  Press();
+  EXPECT_FALSE(engine.audio().muted());
+}
+
+TEST_F(AudioToggle, ScenesApplyTheStoredSettingBeforeTheirSourcesExist) {
+  engine.prefs().SetInt("GAME_AUDIO", 0);
+  AudioButton::ApplyStoredSetting(engine);
+  EXPECT_TRUE(engine.audio().muted());
+  EXPECT_TRUE(AllMuted(true));
+  EXPECT_TRUE(engine.CreateObject("Made").Add<AudioSource>().mute);
+  engine.prefs().SetInt("GAME_AUDIO", 1);
+  AudioButton::ApplyStoredSetting(engine);
+  EXPECT_FALSE(engine.audio().muted());
+  EXPECT_TRUE(AllMuted(false));
+}
+
 }  // namespace
 }  // namespace wm

@@ -83,16 +83,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   bool audioOpen = false;
   auto openAudio = [&] {
     audioOpen = true;
-    std::string music;
-    bool musicMuted = false, paused = false;
-    if (auto* early = dynamic_cast<SilentAudio*>(&engine.audio())) {
-      music = early->music;
-      musicMuted = early->musicMuted;
-      paused = early->paused;
-    }
-    engine.SetAudio(SdlAudio::Open(assetsDir + "/sounds"));
-    if (paused) engine.audio().PauseAll(true);
-    if (!music.empty()) engine.audio().PlayMusic(music, musicMuted);
+    SdlAudio::OpenInPlaceOfSilent(engine, assetsDir + "/sounds");
   };
   PlayInput input(session);
   backend.onBack = [&] { input.Back(); };

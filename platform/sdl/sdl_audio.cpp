@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +73,19 @@ std::unique_ptr<AudioService> SdlAudio::Open(const std::string& soundsDir) {
   return std::unique_ptr<AudioService>(new SdlAudio(soundsDir));
 }
 
+void SdlAudio::OpenInPlaceOfSilent(Engine& engine, const std::string& soundsDir) {
+  std::string music;
+  bool musicMuted = false, paused = false;
+  if (auto* early = dynamic_cast<SilentAudio*>(&engine.audio())) {
+    music = early->music;
+    musicMuted = early->musicMuted;
+    paused = early->paused;
+  }
+  engine.SetAudio(Open(soundsDir));
+  if (paused) engine.audio().PauseAll(true);
+  if (!music.empty()) engine.audio().PlayMusic(music, musicMuted);
+}
+
 SdlAudio::SdlAudio(std::string soundsDir) : dir_(std::move(soundsDir)) {}
 
 SdlAudio::~SdlAudio() {
@@ -110,7 +125,7 @@ bool SdlAudio::LoadEffect(const std::string& name) { return Effect(name) != null
 bool SdlAudio::LoadMusic(const std::string& name) { return Music(name) != nullptr; }
 
 void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
-  if (muted || paused_ || name.empty()) return;
+  if (muted || muted_ || paused_ || name.empty()) return;
   Mix_Chunk* c = Effect(name);
   if (!c) return;
   // Take a free channel and set its volume before it starts, so the first
@@ -125,7 +140,7 @@ void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
   if (Mix_PlayChannel(ch, c, 0) >= 0) ++effectsPlayed_;
 }
 
-void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ ? 0 : MIX_MAX_VOLUME); }
+void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ || muted_ ? 0 : MIX_MAX_VOLUME); }
 
 void SdlAudio::PlayMusic(const std::string& name, bool muted) {
   musicMuted_ = muted;
@@ -136,6 +151,14 @@ void SdlAudio::PlayMusic(const std::string& name, bool muted) {
 
 void SdlAudio::SetMusicMuted(bool muted) {
   musicMuted_ = muted;
+  ApplyMusicVolume();
+}
+
+void SdlAudio::SetMuted(bool muted) {
+  muted_ = muted;
+  // Effects are short: the ones under way stop, so silence is at once. The
+  // music only goes quiet, so switching sound back on picks the loop up.
+  if (muted_) Mix_HaltChannel(-1);
   ApplyMusicVolume();
 }
 

@@ -17,11 +17,18 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace wm {
 
+class Engine;
+
 class SdlAudio final : public AudioService {
  public:
   /// Opens the audio device. Without one (or without a driver) it returns a
   /// SilentAudio and prints one line to stderr saying the game plays silently.
   static std::unique_ptr<AudioService> Open(const std::string& soundsDir);
+  /// Opens the device and puts the service in the engine's hands in place
+  /// of the silent one it started with, which only noted what was asked of
+  /// it: the music loop (with its mute) and the pause go on here. The sound
+  /// setting goes on through Engine::SetAudio.
+  static void OpenInPlaceOfSilent(Engine& engine, const std::string& soundsDir);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -30,6 +37,8 @@ class SdlAudio final : public AudioService {
   void PlayMusic(const std::string& name, bool muted) override;
   void SetMusicMuted(bool muted) override;
   void PauseAll(bool paused) override;
+  void SetMuted(bool muted) override;
+  bool muted() const override { return muted_; }
 
   /// Moves a music change along (fade-out done → next loop fades in).
   void Update();
@@ -58,6 +67,7 @@ class SdlAudio final : public AudioService {
   std::string current_;  // the loop in the mixer (possibly fading out)
   bool fadingOut_ = false;
   bool musicMuted_ = false;
+  bool muted_ = false;  // the sound setting: everything silent
   bool paused_ = false;
   int effectsPlayed_ = 0;
 };
