@@ -60,7 +60,7 @@ int RunScreenshots(Session& session, const Options& options, SdlBackend& backend
 
 std::string FindInstalledAssets(const char* argv0) { return FindAssetsDir(argv0); }
 
-int RunWindowed(Session& session, const Options& options, const std::string& assetsDir) {
+int RunWindowed(Session& session, const Options& options, const std::string& assetsDir, const WindowedProbe& probe) {
   Engine& engine = session.engine();
   SdlBackend backend;
   BackendOptions bo;
@@ -125,6 +125,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
       // Nothing moved: sleep until input or the next logic tick is due.
       backend.WaitEvents(16);
     }
+    if (probe) probe(session, backend);
   }
   if (!options.screenshot.empty()) backend.SaveScreenshot(options.screenshot);
   return 0;
