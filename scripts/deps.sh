@@ -10,7 +10,7 @@ run_packages=(cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core gettext)
 # The tests, the benchmarks, the fuzz build and the package checks.
 test_packages=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file man-db lintian
-  xvfb x11-utils piuparts debootstrap clang libclang-rt-14-dev llvm)
+  xvfb xauth x11-utils piuparts debootstrap clang libclang-rt-14-dev llvm)
 
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;

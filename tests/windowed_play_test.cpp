@@ -299,7 +299,10 @@ class Player {
 
 TEST(WindowedPlay, FromTheMenusThroughALevelWithTheSoundToggledToTheOutcomeAndBack) {
   TempDir dir("wm-windowed");
-  EnvScope video("SDL_VIDEODRIVER", "dummy");
+  // The dummy driver by default; under a real X display (the Xvfb run of the
+  // test command) WM_TEST_VIDEODRIVER=x11 opens a real window.
+  const char* driver = std::getenv("WM_TEST_VIDEODRIVER");
+  EnvScope video("SDL_VIDEODRIVER", driver && *driver ? driver : "dummy");
   EnvScope cache("XDG_CACHE_HOME", dir.path());  // the window keeps its rasters here, not in the user's cache
   DiskAudio disk(dir.File("heard.raw"));
   Options options;
