@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/quote.h"
+
 namespace wm {
 namespace {
 
@@ -30,14 +32,14 @@ std::string ContentHash(const std::string& dir) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file()) files.emplace_back(fs::relative(it->path(), dir).generic_string(), it->path());
-  if (ec) throw std::runtime_error("cannot list " + dir + ": " + ec.message());
+  if (ec) throw std::runtime_error("cannot list " + Escaped(dir) + ": " + ec.message());
   std::sort(files.begin(), files.end());
 
   Fnv1a hash;
   std::vector<char> buf(1 << 16);
   for (const auto& [rel, path] : files) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + Escaped(path.string()));
     hash.Add(rel);
     hash.Add(std::string_view("\0", 1));
     std::string size = std::to_string(fs::file_size(path));

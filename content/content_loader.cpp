@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "platform/quote.h"
 #include "platform/scene_object.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -44,26 +45,11 @@ constexpr const char* kManifestFile = "../art/sprites.json";
 constexpr float kCanvasWidth = 240;
 constexpr float kCanvasHeight = 360;
 
+// Names and keys from the files reach the message through Quoted, so a
+// control character or a stray byte in them is shown escaped, never sent to
+// the terminal; the folder comes from the command line and is escaped too.
 [[noreturn]] void Fail(const std::string& file, const std::string& entry, const std::string& reason) {
-  throw ContentError(file, entry, reason);
-}
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-/// Quoted with control characters written as \xHH, so a message never
-/// carries them to the terminal.
-std::string QuotedEscaped(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  throw ContentError(Escaped(file), entry, reason);
 }
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -100,14 +86,15 @@ json ParseJson(const std::string& path, const std::string& bytes) {
     std::string detail = e.what();
     const size_t colon = detail.find(": ");
     if (colon != std::string::npos) detail = detail.substr(colon + 2);
-    Fail(path, "line " + std::to_string(line) + ", column " + std::to_string(column), "invalid JSON: " + detail);
+    // The detail ends with the bytes last read ("last read: '...'"), which may be anything.
+    Fail(path, "line " + std::to_string(line) + ", column " + std::to_string(column), "invalid JSON: " + Escaped(detail));
   } catch (const json::exception& e) {
     // A number too large for a double ("1e999") is refused without a position:
     // "[json.exception.out_of_range.406] number overflow parsing '1e999'".
     std::string detail = e.what();
     const size_t close = detail.find("] ");
     if (close != std::string::npos) detail = detail.substr(close + 2);
-    Fail(path, "(file)", "invalid JSON: " + detail);
+    Fail(path, "(file)", "invalid JSON: " + Escaped(detail));
   }
 }
 
@@ -311,9 +298,9 @@ void Loader::ForEachEntry(const File& f, const char* key, Fn&& fn) {
 const Sprite* Loader::ResolveSprite(const Node& n, const char* key) {
   const std::string name = n.String(key, true);
   if (const char* fault = SpriteNameFault(name))
-    Fail(n.file, n.At(key), "sprite name " + QuotedEscaped(name) + " " + fault + ": a sprite's name must be a plain file name");
+    Fail(n.file, n.At(key), "sprite name " + Quoted(name) + " " + fault + ": a sprite's name must be a plain file name");
   if (manifest_.present && !manifest_.sizes.count(name))
-    Fail(n.file, n.At(key), "unknown sprite " + Quoted(name) + " (not in " + manifest_.path + ")");
+    Fail(n.file, n.At(key), "unknown sprite " + Quoted(name) + " (not in " + Escaped(manifest_.path) + ")");
   return SpriteNamed(name);
 }
 

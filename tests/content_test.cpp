@@ -435,6 +435,21 @@ TEST(ContentLoad, GeneratorWritesTheCommittedFiles) {
 
 using Patch = std::function<void(const ContentCopy&)>;
 
+/// Whether a message holds what a terminal would act on or cannot show:
+/// control characters, or bytes that are not UTF-8.
+bool ShowsRawBytes(const std::string& m) {
+  for (size_t i = 0; i < m.size();) {
+    const unsigned char c = static_cast<unsigned char>(m[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+    const size_t len = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (len == 0 || i + len > m.size()) return true;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(m[i + k]) & 0xc0) != 0x80) return true;
+    i += len;
+  }
+  return false;
+}
+
 struct BrokenCase {
   BrokenCase(std::string name, Patch patch, std::string file, std::string entry, std::string reason,
              ContentLimits limits = {}, bool reasonIsPrefix = false)
@@ -469,6 +484,15 @@ std::vector<BrokenCase> BrokenCases() {
   std::vector<BrokenCase> cases = {
       {"syntax error", [](const ContentCopy& c) { c.Overlay("syntax_error"); }, "tiles", "line 3, column 35",
        "invalid JSON: ", {}, true},
+      // Outside text reaches the message escaped: a terminal showing it must not act on it.
+      {"control characters in a name",
+       [](const ContentCopy& c) { c.Set("tiles", "/tiles/0/colours/0", "\x1b]0;owned\x07\x1b[2J"); }, "tiles",
+       Label("tiles", 0) + ".colours[0]", "unknown colour \"\\u001b]0;owned\\u0007\\u001b[2J\""},
+      {"control characters in a key", [](const ContentCopy& c) { c.Set("tiles", "/tiles/2/\x1b[31mred", 1); },
+       "tiles", Label("tiles", 2), "unknown field \"\\u001b[31mred\""},
+      {"bytes that are not UTF-8",
+       [](const ContentCopy& c) { c.WriteRaw("colours", "{\"colours\": [{\"name\": \"red\xff\x1b\"}]}"); }, "colours",
+       "line 1, column 27", "invalid JSON: ", {}, true},
       {"missing file", [](const ContentCopy& c) { c.Delete("game"); }, "game", "(file)",
        "is missing or not a regular file"},
       {"number beyond a double",
@@ -607,6 +631,7 @@ TEST(ContentLoad, BrokenContentNamesFileEntryAndReason) {
       else
         EXPECT_EQ(e.reason(), bc.reason);
       EXPECT_EQ(std::string(e.what()), e.file() + ": " + e.entry() + ": " + e.reason());
+      EXPECT_FALSE(ShowsRawBytes(e.what())) << e.what();
     }
   }
 }
