@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/lib/options.h"
+#include "app/lib/recording.h"
 #include "app/lib/replay.h"
 #include "app/lib/session.h"
 
@@ -162,6 +163,128 @@ TEST_F(ReplayTest, RecordingFromAnotherBuildOrContentIsRefused) {
       EXPECT_NE(m.find("refusing"), std::string::npos) << m;
     }
   }
+}
+
+TEST_F(ReplayTest, HeaderNamingALevelTheContentLacksIsRefused) {
+  Options o;
+  o.headless = true;
+  o.hospital = 0;
+  o.patient = 0;
+  o.record = dir_ + "/run.wmr";
+  Run(o, 30);
+  struct Case {
+    nlohmann::json hospital, patient;
+    std::string reason;
+  } cases[] = {
+      {99, 0, "\"hospital\" 99 is not in the content (it has hospitals 0.."},
+      {0, 99, "\"patient\" 99 is not in hospital 0 "},
+      {0, 9999, "\"patient\" 9999 is not in hospital 0 "},
+      {-1, 0, "\"hospital\" must lie in 0..9999"},
+      {0, 2147483647, "\"patient\" must lie in 0..9999"},
+      {0, nullptr, "\"hospital\" and \"patient\" go together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string file = Rewrite(o.record, dir_ + "/edited.wmr", [&](const std::string& line) {
+      if (line.find("wardmatch_replay") == std::string::npos) return line;
+      auto h = nlohmann::json::parse(line);
+      h["hospital"] = c.hospital;
+      h["patient"] = c.patient;
+      return h.dump();
+    });
+    Options r;
+    r.replay = file;
+    try {
+      Session s(r, WM_SOURCE_ASSETS);
+      ADD_FAILURE() << "replay was not refused";
+    } catch (const ReplayError& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind(file + ":1: ", 0), 0u) << m;
+      EXPECT_NE(m.find(c.reason), std::string::npos) << m;
+    }
+  }
+}
+
+TEST_F(ReplayTest, TextFromTheFileIsShownEscaped) {
+  Options o;
+  o.headless = true;
+  o.record = dir_ + "/run.wmr";
+  Run(o, 5);
+  const std::string file = Rewrite(o.record, dir_ + "/edited.wmr", [&](const std::string& line) {
+    if (line.find("wardmatch_replay") == std::string::npos) return line;
+    auto h = nlohmann::json::parse(line);
+    h["version"] = "\x1b]0;owned\x07\x1b[2J";
+    return h.dump();
+  });
+  Options r;
+  r.replay = file;
+  try {
+    Session s(r, WM_SOURCE_ASSETS);
+    ADD_FAILURE() << "replay was not refused";
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("recorded by version \\u001b]0;owned\\u0007\\u001b[2J, this is"),
+              std::string::npos)
+        << e.what();
+  }
+
+  const std::string header =
+      R"({"wardmatch_replay":1,"version":"0.1.0","content":"ab","scene":"MainScene","seed":0,"random":[1,2,3,4],"ads":"ready"})";
+  struct Case {
+    std::string line, shown;
+  } cases[] = {
+      {R"({"f":1,"p":"\u001b[2J","x":0,"y":0})", "unknown pointer event \"\\u001b[2J\""},
+      {R"({"f":1,"k":"\u001b]0;x\u0007"})", "unknown key \"\\u001b]0;x\\u0007\""},
+      {R"({"f":1,"ads":"\u009b31m"})", "unknown ads answer \"\\u009b31m\""},
+      {R"({"f":1,"ads":"show","n":1,"result":"\n\r"})", "unknown ads result \"\\n\\r\""},
+      {"{\"f\":1,\"k\":\"\xff\x1b\"}", "\\xff"},  // not UTF-8: the parser's "last read" echoes it
+      {"\xe2\x80\xae garbage", "last read: '\\xe2'"},  // the start of a right-to-left override
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    try {
+      ParseReplay(header + "\n" + c.line, "run\x1b.wmr");
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind("run\\u001b.wmr:2: ", 0), 0u) << m;
+      EXPECT_NE(m.find(c.shown), std::string::npos) << m;
+      for (char ch : m) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f) << m;
+    }
+  }
+}
+
+TEST_F(ReplayTest, ReaderRefusesWhatIsNoFileAndWhatIsTooLarge) {
+  const std::string header =
+      R"({"wardmatch_replay":1,"version":"0.1.0","content":"ab","scene":"MainScene","seed":0,"random":[1,2,3,4],"ads":"ready"})";
+  const std::string huge = dir_ + "/huge.wmr", longLine = dir_ + "/long.wmr", justUnder = dir_ + "/under.wmr";
+  {
+    std::ofstream(huge) << header << "\n";
+    fs::resize_file(huge, kMaxReplayBytes + 1);  // sparse: costs no disk
+    std::ofstream(longLine) << header << "\n" << std::string(kMaxReplayLineBytes + 1, ' ') << "x\n";
+    // The longest line that is allowed still reads.
+    std::string pad(kMaxReplayLineBytes - 20, ' ');
+    std::ofstream(justUnder) << header << "\n" << pad << R"({"f":1,"k":"back"})" << "\n";
+  }
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: is a device, not a replay file"},
+      {dir_, dir_ + ": is a folder, not a replay file"},
+      {huge, huge + ": is " + std::to_string(kMaxReplayBytes + 1) + " bytes; a replay file may have at most " +
+                 std::to_string(kMaxReplayBytes)},
+      {longLine, longLine + ":2: the line is "},
+      {dir_ + "/none.wmr", dir_ + "/none.wmr: cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      LoadReplayFile(c.file);
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+  EXPECT_EQ(LoadReplayFile(justUnder).backs, std::vector<long>{1});
 }
 
 TEST(ReplayFile, WrittenLinesReadBackExactly) {

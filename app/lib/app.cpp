@@ -55,6 +55,12 @@ int RunApp(int argc, char** argv) {
     options.prefsIsDefault = true;
     options.noPrefsReason = data.problem;
   }
+  try {
+    CheckOutputs(options);  // before the store is opened: a refused run touches nothing
+  } catch (const OptionError& e) {
+    std::cerr << "wardmatch: " << e.what() << "\n";
+    return 2;
+  }
 
   const std::string assetsDir = FindInstalledAssets(argc > 0 ? argv[0] : "wardmatch");
   // The player's language, from the environment. A replay stays in English so
@@ -63,6 +69,9 @@ int RunApp(int argc, char** argv) {
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, assetsDir);
+  } catch (const OptionError& e) {
+    std::cerr << "wardmatch: " << e.what() << "\n";
+    return 2;
   } catch (const ReplayError& e) {
     std::cerr << "wardmatch: cannot replay: " << e.what() << "\n";
     return 1;
@@ -78,6 +87,10 @@ int RunApp(int argc, char** argv) {
   if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, session->options());
   else rc = RunWindowed(*session, options, assetsDir);
 
+  if (const std::string failed = session->FinishRecording(); !failed.empty()) {
+    std::cerr << "wardmatch: " << failed << "\n";
+    rc = 1;
+  }
   if (options.dumpBoard) std::cout << session->DumpBoardJson() << "\n";
   if (options.report) std::cout << session->ReportJson() << "\n";
   return rc;

@@ -1,5 +1,9 @@
 #include "app/lib/recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -11,20 +15,26 @@
 #include "platform/engine.h"
 #include "platform/pointer_input.h"
 #include "platform/preferences.h"
+#include "platform/quote.h"
 #include "scenes/scenes.h"
 
 namespace wm {
 
 // --- writer ----------------------------------------------------------------
 
-ReplayWriter::ReplayWriter(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-  if (!out_) throw std::runtime_error("cannot write the recording " + path + ": " + std::strerror(errno));
+ReplayWriter::ReplayWriter(const std::string& path) {
+  if (!out_.Open(path)) throw std::runtime_error(out_.error());
 }
 
 void ReplayWriter::Line(const std::string& line) {
   if (closed_) return;
-  out_ << line << '\n';
-  out_.flush();
+  out_.Write(line + '\n');
+}
+
+std::string ReplayWriter::Close() {
+  if (closed_) return {};
+  closed_ = true;
+  return out_.Commit() ? std::string() : out_.error();
 }
 
 long InputFrame(const Engine& engine) {
@@ -103,11 +113,11 @@ void Recorder::Back(long frame) {
   if (engine_) writer_.Line(replay_line::Back(frame));
 }
 
-void Recorder::Finish() {
-  if (!engine_) return;
+std::string Recorder::Finish() {
+  if (!engine_) return {};
   writer_.Line(replay_line::End(static_cast<long>(engine_->frameCount())));
-  writer_.Close();
   engine_ = nullptr;
+  return writer_.Close();
 }
 
 // --- feed ----------------------------------------------------------------------
@@ -145,21 +155,88 @@ void ReplayFeed::FeedPointer(long frame, PointerInput& pointer) {
 
 // --- starting ------------------------------------------------------------------
 
-Replay LoadReplayFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ReplayError(path + ": cannot open: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseReplay(text.str(), path);
+namespace {
+
+/// What a path that is not a regular file is, for the message.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
-void CheckReplayFits(const Replay& replay, const std::string& contentHash, const std::string& path) {
+}  // namespace
+
+Replay LoadReplayFile(const std::string& path) {
+  const std::string name = Escaped(path);
+  // Without blocking: opening a pipe would otherwise wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw ReplayError(name + ": cannot open: " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) throw ReplayError(name + ": cannot read: " + std::strerror(errno));
+  // A device or a pipe may never end (/dev/zero); a recording is a file.
+  if (!S_ISREG(st.st_mode)) throw ReplayError(name + ": is " + std::string(KindOf(st.st_mode)) + ", not a replay file");
+  const auto tooLarge = [&](unsigned long long bytes) {
+    return ReplayError(name + ": is " + std::to_string(bytes) + " bytes; a replay file may have at most " +
+                       std::to_string(kMaxReplayBytes) + " (" + std::to_string(kMaxReplayBytes >> 20) + " MB)");
+  };
+  if (static_cast<unsigned long long>(st.st_size) > kMaxReplayBytes) throw tooLarge(st.st_size);
+
+  ReplayParser parser(path);
+  std::string line;  // the line read so far
+  std::vector<char> buf(1 << 16);
+  size_t total = 0;
+  for (;;) {
+    const ssize_t n = read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ReplayError(name + ":" + std::to_string(parser.lines() + 1) + ": cannot read: " + std::strerror(errno));
+    if (n == 0) break;
+    total += static_cast<size_t>(n);
+    if (total > kMaxReplayBytes) throw tooLarge(total);  // it grew while being read
+    size_t from = 0;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+      if (buf[i] != '\n') continue;
+      line.append(buf.data() + from, i - from);
+      parser.Line(line);
+      line.clear();
+      from = i + 1;
+    }
+    line.append(buf.data() + from, static_cast<size_t>(n) - from);
+    // Longer than any line can be: let the parser say so now rather than keep reading it.
+    if (line.size() > kMaxReplayLineBytes) parser.Line(line);
+  }
+  if (!line.empty()) parser.Line(line);
+  return parser.Finish();
+}
+
+void CheckReplayFits(const Replay& replay, const Content& content, const std::string& contentHash,
+                     const std::string& path) {
+  const std::string at = Escaped(path) + ":1: ";
   if (replay.version != WM_VERSION)
-    throw ReplayError(path + ":1: recorded by version " + replay.version + ", this is version " WM_VERSION
-                      "; refusing to replay");
+    throw ReplayError(at + "recorded by version " + Escaped(replay.version) + ", this is version " WM_VERSION
+                           "; refusing to replay");
   if (replay.contentHash != contentHash)
-    throw ReplayError(path + ":1: recorded on content " + replay.contentHash + ", this content is " + contentHash +
+    throw ReplayError(at + "recorded on content " + Escaped(replay.contentHash) + ", this content is " + contentHash +
                       "; refusing to replay");
+  // Same content, but the header may have been edited: a level it does not
+  // have would be played from past the end of its lists.
+  if (!replay.hospital) return;
+  const auto& hospitals = content.hospitalList;
+  const int h = *replay.hospital;
+  if (h < 0 || static_cast<size_t>(h) >= hospitals.size())
+    throw ReplayError(at + "\"hospital\" " + std::to_string(h) + " is not in the content (it has hospitals 0.." +
+                      std::to_string(hospitals.size() - 1) + ")");
+  const Hospital& hospital = *hospitals[static_cast<size_t>(h)];
+  const int p = replay.patient.value_or(0);
+  if (p < 0 || static_cast<size_t>(p) >= hospital.patients.size())
+    throw ReplayError(at + "\"patient\" " + std::to_string(p) + " is not in hospital " + std::to_string(h) + " " +
+                      Quoted(hospital.name) + " (it has patients 0.." + std::to_string(hospital.patients.size() - 1) +
+                      ")");
 }
 
 void ApplyReplayOptions(const Replay& replay, Options& options) {
@@ -186,8 +263,9 @@ Replay RecordingHeader(const Options& options, const Content& content, const Pre
   r.version = WM_VERSION;
   r.contentHash = contentHash;
   r.scene = options.hospital ? kPlayScene : kMainScene;
-  r.hospital = options.hospital;
-  r.patient = options.patient;
+  // CheckStartLevel has made sure these are indices of the content.
+  if (options.hospital) r.hospital = static_cast<int>(*options.hospital);
+  if (options.patient) r.patient = static_cast<int>(*options.patient);
   r.seed = options.seed.value_or(0);
   r.randomState = randomState;
   r.ads = options.ads;

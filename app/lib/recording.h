@@ -12,7 +12,6 @@
 // The game's own random draws are not recorded: the generator's state at the
 // start and the inputs above decide all of them.
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 
 #include "app/lib/replay.h"
 #include "platform/ads_service.h"
+#include "platform/output_file.h"
 
 namespace wm {
 
@@ -28,19 +28,23 @@ class Engine;
 class Preferences;
 struct Options;
 
-/// Appends lines to a replay file, flushed one by one, so a crash keeps
-/// everything played up to it.
+/// Appends lines to a replay file as they come, each written at once, so a
+/// crash keeps everything played up to it (in the temporary file beside the
+/// recording, "<file>.part-<pid>-<n>"). The file takes its name only when
+/// the recording is finished and every write went well.
 class ReplayWriter {
  public:
   /// Throws std::runtime_error naming the file when it cannot be written.
   explicit ReplayWriter(const std::string& path);
+  /// A failed write is kept for Close to report; later lines are dropped.
   void Line(const std::string& line);
-  /// Later lines are dropped (nothing may follow the end line).
-  void Close() { closed_ = true; }
+  /// Puts the file in place; later lines are dropped. Returns "" or what
+  /// went wrong ("cannot write <file>: <reason>"), in which case no file is
+  /// left behind and a file that was there before stays as it was.
+  std::string Close();
 
  private:
-  std::string path_;
-  std::ofstream out_;
+  OutputFile out_;
   bool closed_ = false;
 };
 
@@ -86,8 +90,9 @@ class Recorder {
   ReplayWriter& writer() { return writer_; }
   void FrameTime(long frame, float dt);
   void Back(long frame);
-  /// Writes the end line; later calls and taps write nothing.
-  void Finish();
+  /// Writes the end line and puts the file in place; later calls and taps
+  /// write nothing. Returns "" or what went wrong (ReplayWriter::Close).
+  std::string Finish();
 
  private:
   Engine* engine_;
@@ -118,8 +123,10 @@ class ReplayFeed {
 /// Reads and parses a replay file; ReplayError names the file on failure.
 Replay LoadReplayFile(const std::string& path);
 /// Refuses (ReplayError naming the file) a recording made by another
-/// version or on other content, instead of letting it drift.
-void CheckReplayFits(const Replay& replay, const std::string& contentHash, const std::string& path);
+/// version or on other content, instead of letting it drift, and one whose
+/// start level the content does not have.
+void CheckReplayFits(const Replay& replay, const Content& content, const std::string& contentHash,
+                     const std::string& path);
 /// The run options a replay starts from (start level, seed, ads, built-in player).
 void ApplyReplayOptions(const Replay& replay, Options& options);
 /// A store holding the progress and settings the recording started with; a

@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/lib/options.h"
+#include "platform/quote.h"
 #include "scenes/scenes.h"
 
 namespace wm {
@@ -15,7 +17,7 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
-constexpr long kMaxFrame = 1'000'000'000;  // about six months at 60 frames a second
+constexpr long kMaxFrame = kMaxFrames;
 constexpr double kMaxCoordinate = 1e6;     // design units; the screen is 720 x 1280
 
 struct Kind {
@@ -43,7 +45,7 @@ class LineReader {
   LineReader(const std::string& name, long line) : name_(name), line_(line) {}
 
   [[noreturn]] void Fail(const std::string& reason) const {
-    throw ReplayError(name_ + ":" + std::to_string(line_) + ": " + reason);
+    throw ReplayError(Escaped(name_) + ":" + std::to_string(line_) + ": " + reason);
   }
 
   json Parse(std::string_view text) const {
@@ -57,7 +59,8 @@ class LineReader {
       if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
       // The parser sees one line at a time; its own line number would only confuse.
       if (const size_t at = what.find("at line 1, column "); at != std::string::npos) what.replace(at, 18, "at column ");
-      Fail("not JSON: " + what);
+      // It ends with the bytes last read, which may be anything.
+      Fail("not JSON: " + Escaped(what));
     }
   }
 
@@ -157,7 +160,7 @@ void ReadHeader(const LineReader& in, const json& j, Replay& r) {
   for (const char* m : kAdsModes) known = known || r.ads == m;
   if (!known) in.Fail("\"ads\" must be ready, never, fail, skip or finish");
   if (const json* v = in.Find(j, "autoplay")) r.autoplay = in.Bool(*v, "autoplay");
-  if (const json* v = in.Find(j, "levels")) r.levels = static_cast<int>(in.Int(*v, "levels", 1, 1'000'000));
+  if (const json* v = in.Find(j, "levels")) r.levels = static_cast<int>(in.Int(*v, "levels", 1, kMaxLevels));
 
   if (const json* prefs = in.Find(j, "prefs")) {
     if (!prefs->is_object()) in.Fail("\"prefs\" must be an object of whole numbers");
@@ -190,12 +193,12 @@ void ReadEntry(const LineReader& in, const json& j, Replay& r, long& lastFrame) 
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds)
       if (name == k.name) kind = &k;
-    if (!kind) in.Fail("unknown pointer event \"" + name + "\" (move, press, release, touchend or leave)");
+    if (!kind) in.Fail("unknown pointer event " + Quoted(name) + " (move, press, release, touchend or leave)");
     const float x = static_cast<float>(in.Number(in.Need(j, "x"), "x", -kMaxCoordinate, kMaxCoordinate));
     const float y = static_cast<float>(in.Number(in.Need(j, "y"), "y", -kMaxCoordinate, kMaxCoordinate));
     r.pointer.push_back({f, {kind->kind, {x, y}}});
   } else if (const json* k = in.Find(j, "k")) {
-    if (in.String(*k, "k") != "back") in.Fail("unknown key \"" + k->get<std::string>() + "\" (only back)");
+    if (const std::string& key = in.String(*k, "k"); key != "back") in.Fail("unknown key " + Quoted(key) + " (only back)");
     r.backs.push_back(f);
   } else if (const json* dt = in.Find(j, "dt")) {
     const float s = static_cast<float>(in.Number(*dt, "dt", 1e-6, 1.0));
@@ -211,10 +214,10 @@ void ReadEntry(const LineReader& in, const json& j, Replay& r, long& lastFrame) 
       const Result* result = nullptr;
       for (const Result& res : kResults)
         if (name == res.name) result = &res;
-      if (!result) in.Fail("unknown ads result \"" + name + "\" (failed, skipped or finished)");
+      if (!result) in.Fail("unknown ads result " + Quoted(name) + " (failed, skipped or finished)");
       r.adsShows.push_back({f, n, result->result});
     } else {
-      in.Fail("unknown ads answer \"" + what + "\" (ready or show)");
+      in.Fail("unknown ads answer " + Quoted(what) + " (ready or show)");
     }
   }
 }
@@ -232,32 +235,41 @@ double Short(float v) {
 
 }  // namespace
 
+ReplayParser::ReplayParser(std::string name) : name_(std::move(name)) {}
+
+void ReplayParser::Line(std::string_view line) {
+  ++lineNo_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+  const LineReader in(name_, lineNo_);
+  if (line.size() > kMaxReplayLineBytes)
+    in.Fail("the line is " + std::to_string(line.size()) + " bytes long; a replay's lines hold at most " +
+            std::to_string(kMaxReplayLineBytes));
+  if (r_.complete) in.Fail("nothing may follow the end line");
+  const json j = in.Parse(line);
+  if (!haveHeader_) {
+    ReadHeader(in, j, r_);
+    haveHeader_ = true;
+  } else {
+    ReadEntry(in, j, r_, lastFrame_);
+  }
+}
+
+Replay ReplayParser::Finish() {
+  if (!haveHeader_) throw ReplayError(Escaped(name_) + ":1: empty file, expected a replay header");
+  return std::move(r_);
+}
+
 Replay ParseReplay(std::string_view text, const std::string& name) {
-  Replay r;
-  bool haveHeader = false;
-  long lastFrame = 0;
-  long lineNo = 0;
+  ReplayParser parser(name);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
+    parser.Line(text.substr(pos, nl - pos));
     pos = nl + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    const LineReader in(name, lineNo);
-    if (r.complete) in.Fail("nothing may follow the end line");
-    const json j = in.Parse(line);
-    if (!haveHeader) {
-      ReadHeader(in, j, r);
-      haveHeader = true;
-    } else {
-      ReadEntry(in, j, r, lastFrame);
-    }
   }
-  if (!haveHeader) throw ReplayError(name + ":1: empty file, expected a replay header");
-  return r;
+  return parser.Finish();
 }
 
 namespace replay_line {

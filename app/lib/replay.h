@@ -73,9 +73,37 @@ struct Replay {
   bool complete = false;  // the end line was there
 };
 
+/// The largest line and file a replay may have: far above real recordings,
+/// and low enough that reading one takes little memory (the reader holds one
+/// line and what it has parsed, never the whole file). Measured: the built-in
+/// player's 40 levels (102 000 frames, 28 minutes of play) record 385 KB; in a
+/// window every frame adds a frame time (about 25 bytes) and every mouse
+/// motion event a line (about 40), some 25 MB an hour with a 125 Hz mouse
+/// that never rests. A header with the progress of 1000 patients is under 40 KB.
+inline constexpr size_t kMaxReplayLineBytes = 1u << 20;
+inline constexpr size_t kMaxReplayBytes = 256u << 20;
+
 /// Reads a replay file's text; `name` is used in error messages only.
 /// Throws ReplayError("<name>:<line>: <reason>") for anything it cannot use.
 Replay ParseReplay(std::string_view text, const std::string& name);
+
+/// The same, a line at a time, so a file is never held whole.
+class ReplayParser {
+ public:
+  explicit ReplayParser(std::string name);
+  /// One line, without its '\n'. Throws ReplayError.
+  void Line(std::string_view line);
+  /// Throws ReplayError for a file without a header.
+  Replay Finish();
+  long lines() const { return lineNo_; }
+
+ private:
+  std::string name_;
+  Replay r_;
+  bool haveHeader_ = false;
+  long lastFrame_ = 0;
+  long lineNo_ = 0;
+};
 
 /// The lines the recorder writes (without the newline).
 namespace replay_line {

@@ -61,7 +61,9 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   const std::string contentDir = options_.contentDir.empty() ? assetsDir + "/content" : options_.contentDir;
   content_ = LoadContent(contentDir);
   const std::string contentHash = replay || !options_.record.empty() ? ContentHash(contentDir) : "";
-  if (replay) CheckReplayFits(*replay, contentHash, options_.replay);
+  // Both before the store opens: a run refused here writes nothing.
+  if (replay) CheckReplayFits(*replay, *content_, contentHash, options_.replay);
+  else CheckStartLevel(options_, *content_);
 
   if (replay) engine_.SetPrefs(ReplayPreferences(*replay));
   else OpenStore();
@@ -89,8 +91,8 @@ Session::Session(const Options& options, const std::string& assetsDir) : options
   context_.content = content_.get();
   context_.channels = &channels_;
   context_.headless = options_.headless;
-  context_.startHospital = options_.hospital.value_or(0);
-  context_.startPatient = options_.patient.value_or(0);
+  context_.startHospital = static_cast<int>(options_.hospital.value_or(0));  // checked above
+  context_.startPatient = static_cast<int>(options_.patient.value_or(0));
   SetSceneContext(&context_);
 
   RegisterScenes(engine_);
@@ -117,10 +119,13 @@ void Session::OpenStore() {
 }
 
 Session::~Session() {
-  if (recorder_) recorder_->Finish();
+  // Runs that did not finish the recording themselves (tests, a run cut short) still get their file.
+  if (const std::string failed = FinishRecording(); !failed.empty()) std::cerr << "wardmatch: " << failed << "\n";
   player_.reset();
   SetSceneContext(nullptr);
 }
+
+std::string Session::FinishRecording() { return recorder_ ? recorder_->Finish() : std::string(); }
 
 void Session::Frame(float dt) {
   const long frame = InputFrame(engine_);

@@ -34,8 +34,9 @@ struct LevelRecord {
 class Session {
  public:
   /// Loads content and preferences and the first scene. Throws ContentError
-  /// for damaged content, ReplayError for a replay file that cannot be used
-  /// or does not fit this build, and std::runtime_error for other start-up failures.
+  /// for damaged content, OptionError for a start level the content does not
+  /// have, ReplayError for a replay file that cannot be used or does not fit
+  /// this build, and std::runtime_error for other start-up failures.
   /// With options.replay the run's start comes from the file, and Frame
   /// plays its inputs (whatever dt it is given) until done().
   explicit Session(const Options& options, const std::string& assetsDir);
@@ -51,6 +52,9 @@ class Session {
   /// The back key (Escape, the phone's back button): closes what is open or
   /// steps back a screen. Recorded like the pointer.
   void Back();
+  /// Ends the recording (--record) and puts its file in place. Returns "" or
+  /// what went wrong; the run has then failed. Later calls return "".
+  std::string FinishRecording();
   /// True once the built-in player has played all the levels it was asked
   /// for, or a replay has run all its frames.
   bool done() const;

@@ -26,12 +26,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // pace of the window loop when nothing else paces it
 
-std::string FrameShotPath(const std::string& base, long frame) {
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
-  return stem + "-" + std::to_string(frame) + ".png";
-}
-
 // Frames a finished run goes on for before its last picture, so the won or
 // lost dialog has come in as a person would see it (its clip is 0.5 s).
 constexpr long kSettleFrames = 60;
@@ -46,7 +40,7 @@ int RunScreenshots(Session& session, const Options& options, SdlBackend& backend
     session.Frame(kFixedStep);
     if (std::find(options.screenshotFrames.begin(), options.screenshotFrames.end(), f) != options.screenshotFrames.end()) {
       backend.Draw(session.engine());
-      if (!backend.SaveScreenshot(FrameShotPath(options.screenshot, f))) return 1;
+      if (!backend.SaveScreenshot(ScreenshotFramePath(options.screenshot, f))) return 1;
     }
     if (session.done()) break;
   }
@@ -127,7 +121,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
     }
     if (probe) probe(session, backend);
   }
-  if (!options.screenshot.empty()) backend.SaveScreenshot(options.screenshot);
+  if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 

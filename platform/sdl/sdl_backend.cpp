@@ -8,10 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/output_file.h"
+#include "platform/quote.h"
 #include "platform/scene_object.h"
 #include "platform/sdl/copy_cache.h"
 #include "platform/sdl/draw_list.h"
@@ -263,23 +267,78 @@ void SdlBackend::Present() {
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
   Impl& m = *impl_;
   if (!m.open) return false;
+  SDL_Surface* shot = nullptr;
   if (m.target.surface) {
     SDL_RenderFlush(m.target.renderer);
-    if (IMG_SavePNG(m.target.surface, pngPath.c_str()) != 0) {
-      std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", pngPath.c_str(), IMG_GetError());
+  } else {
+    // After a present the back buffer holds nothing defined: draw the frame again.
+    if (!m.drawnSincePresent && m.lastEngine) Draw(*m.lastEngine);
+    shot = SDL_CreateRGBSurfaceWithFormat(0, m.view.pw, m.view.ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot ||
+        SDL_RenderReadPixels(m.target.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+      std::fprintf(stderr, "wardmatch: cannot read the frame for %s (%s)\n", Escaped(pngPath).c_str(), SDL_GetError());
+      SDL_FreeSurface(shot);
       return false;
     }
-    return true;
   }
-  // After a present the back buffer holds nothing defined: draw the frame again.
-  if (!m.drawnSincePresent && m.lastEngine) Draw(*m.lastEngine);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, m.view.pw, m.view.ph, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!shot) return false;
-  bool ok = SDL_RenderReadPixels(m.target.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", pngPath.c_str(), SDL_GetError());
+  // The PNG is made in memory and written through OutputFile, which checks
+  // every write and the close and renames the file into place only when all
+  // went well: a full disk leaves no cut picture and keeps the old one.
+  struct Memory {
+    std::string bytes;
+    size_t pos = 0;
+  } png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    SDL_FreeSurface(shot);
+    return false;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &png;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<Memory*>(c->hidden.unknown.data1)->bytes.size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(mem.pos)
+                                                : static_cast<Sint64>(mem.bytes.size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    mem.pos = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(mem.pos);
+  };
+  rw->read = [](SDL_RWops* c, void* ptr, size_t size, size_t n) -> size_t {
+    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
+    if (size == 0 || mem.pos >= mem.bytes.size()) return 0;
+    const size_t count = std::min(n, (mem.bytes.size() - mem.pos) / size);
+    std::memcpy(ptr, mem.bytes.data() + mem.pos, count * size);
+    mem.pos += count * size;
+    return count;
+  };
+  rw->write = [](SDL_RWops* c, const void* ptr, size_t size, size_t n) -> size_t {
+    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
+    const size_t bytes = size * n;
+    if (mem.bytes.size() < mem.pos + bytes) mem.bytes.resize(mem.pos + bytes);
+    std::memcpy(mem.bytes.data() + mem.pos, ptr, bytes);
+    mem.pos += bytes;
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  const bool encoded = IMG_SavePNG_RW(shot ? shot : m.target.surface, rw, 1) == 0;
   SDL_FreeSurface(shot);
-  return ok;
+  if (!encoded) {
+    std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", Escaped(pngPath).c_str(), IMG_GetError());
+    return false;
+  }
+  OutputFile out;
+  if (!out.Open(pngPath) || !out.Write(png.bytes) || !out.Commit()) {
+    std::fprintf(stderr, "wardmatch: %s\n", out.error().c_str());
+    return false;
+  }
+  return true;
 }
 
 bool SdlBackend::WaitEvents(int timeoutMs) {
