@@ -658,12 +658,12 @@ TEST(ContentLoad, SpriteNamesThatAreNotPlainFileNamesAreRefused) {
   const Case cases[] = {
       {"../../../../some/where/evil", "has a path separator ('/' or '\\')", ""},
       {"pills/red", "has a path separator ('/' or '\\')", ""},
-      {"pills\\red", "has a path separator ('/' or '\\')", ""},
+      {"pills\\red", "has a path separator ('/' or '\\')", "pills\\\\red"},
       {"/etc/passwd", "has a path separator ('/' or '\\')", ""},
       {"..", "has \"..\" in it", ""},
       {"pill..red", "has \"..\" in it", ""},
-      {"pill\tred", "has a control character", "pill\\x09red"},
-      {"\x1b]0;owned\x07", "has a control character", "\\x1b]0;owned\\x07"},
+      {"pill\tred", "has a control character", "pill\\tred"},
+      {"\x1b]0;owned\x07", "has a control character", "\\u001b]0;owned\\u0007"},
       {std::string(201, 'p'), "is longer than 200 bytes", ""},
   };
   for (const Case& c : cases) {

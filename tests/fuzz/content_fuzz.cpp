@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "content/content.h"
+#include "platform/quote.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ std::map<std::string, std::string> g_real;  // the real files, by name relative 
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "content fuzz: %s\n", what.c_str());
   std::abort();
+}
+
+/// Whether a message holds raw control characters or bytes that are not UTF-8
+/// (outside text must reach it escaped): escaping it again would change more
+/// than its backslashes.
+bool ShowsRawBytes(std::string_view m) {
+  std::string doubled;
+  for (char c : m) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return wm::Escaped(m) != doubled;
 }
 
 std::string Read(const std::string& path) {
@@ -95,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_verbose) std::fprintf(stderr, "%s\n", e.what());
     if (!NamesAFile(e.file())) Finding("error names no content file: " + std::string(e.what()));
     if (e.entry().empty() || e.reason().empty()) Finding("error without entry or reason: " + std::string(e.what()));
+    if (ShowsRawBytes(e.what())) Finding("error shows raw bytes: " + wm::Escaped(e.what()));
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/lib/replay.h"
+#include "platform/quote.h"
 
 namespace {
 
@@ -20,6 +21,15 @@ const std::string kName = "fuzz.replay";
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "replay fuzz: %s\n", what.c_str());
   std::abort();
+}
+
+/// Whether a message holds raw control characters or bytes that are not UTF-8
+/// (outside text must reach it escaped): escaping it again would change more
+/// than its backslashes.
+bool ShowsRawBytes(std::string_view m) {
+  std::string doubled;
+  for (char c : m) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return wm::Escaped(m) != doubled;
 }
 
 template <class List>
@@ -84,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r = wm::ParseReplay(text, kName);
   } catch (const wm::ReplayError& e) {
     if (std::string_view(e.what()).substr(0, kName.size() + 1) != kName + ":") Finding("error names no file: " + std::string(e.what()));
+    if (ShowsRawBytes(e.what())) Finding("error shows raw bytes: " + wm::Escaped(e.what()));
     return 0;
   }
   CheckOrder(r.pointer, r.frames, "pointer");
