@@ -583,8 +583,9 @@ TEST(PreferencesUnopenable, AnythingButARegularFileIsRefusedAndNothingAppearsBes
       EXPECT_NE(std::string(e.what()).find(c.kind), std::string::npos) << e.what();
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-      if (std::find(leftBefore.begin(), leftBefore.end(), suffix) == leftBefore.end())
+      if (std::find(leftBefore.begin(), leftBefore.end(), suffix) == leftBefore.end()) {
         EXPECT_FALSE(fs::exists(c.path + suffix)) << suffix;
+      }
   }
 }
 

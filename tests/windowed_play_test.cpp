@@ -24,6 +24,7 @@
 #include "menus/hospital_button.h"
 #include "menus/patient_button.h"
 #include "platform/animator.h"
+#include "platform/audio_service.h"
 #include "platform/button.h"
 #include "platform/pointer_input.h"
 #include "platform/sdl/sdl_backend.h"
@@ -157,9 +158,16 @@ class Player {
         if (!toggledOff) {
           if (screen == "Options" && ClickNamed(e, "AudioButton")) {
             toggledOff = true;
-            silentFrom = disk_.Mark();
+            toggledAt_ = now;
             nextAt_ = now + kSettleSeconds;
           }
+        } else if (silentFrom == 0) {
+          // Silence is owed from the moment the click took effect, not from
+          // when it was queued: on a loaded machine the audio thread can mix
+          // several buffers before the loop takes the click from the queue.
+          // A toggle that never mutes is still caught: after a while the
+          // silence is measured anyway, and the sound heard fails the test.
+          if (e.audio().muted() || now - toggledAt_ > 10) silentFrom = disk_.Mark();
         } else if (ClickNamed(e, "ResumeButton")) {
           Next(Step::PlaySoundOff, now);
         }
@@ -291,7 +299,7 @@ class Player {
   const TempDir& dir_;
   SdlBackend* backend_ = nullptr;
   AutoPlayer chooser_;
-  double start_ = -1, sceneSince_ = 0, nextAt_ = 0;
+  double start_ = -1, sceneSince_ = 0, nextAt_ = 0, toggledAt_ = 0;
   int loads_ = -1;
   int moves_ = 0;
   bool pressed_ = false;
