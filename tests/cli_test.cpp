@@ -321,6 +321,28 @@ TEST(CommandLine, AnOutputThatIsTheStoreIsRefusedHoweverItIsSpelt) {
   EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
+TEST(CommandLine, AnOutputThatIsThePlayersOwnStoreIsRefusedAlsoWhenTheRunKeepsNoProgress) {
+  TempDir dir("wm-cli");
+  // A windowed start keeps progress in the data folder; a later headless run
+  // keeps none, yet its screenshot must not land on that store either.
+  const std::string store = dir.path() + "/home/data/WardMatch/wardmatch/progress.db";
+  fs::create_directories(fs::path(store).parent_path());
+  ASSERT_EQ(RunGame(dir.path(), {"--headless", "--frames", "1", "--prefs", store}).status, 0);
+  const std::string before = ReadBytes(store);
+  ASSERT_FALSE(before.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--frames", "2", "--screenshot", store},
+        {"--headless", "--frames", "2", "--record", store + "-wal"},
+        {"--headless", "--frames", "2", "--prefs", "other.db", "--record", store}}) {
+    const Outcome r = RunGame(dir.path(), args);
+    SCOPED_TRACE(Show(args, r));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is the progress store"), std::string::npos);
+    EXPECT_EQ(ReadBytes(store), before);
+    EXPECT_FALSE(fs::exists(store + "-wal"));
+  }
+}
+
 TEST(CommandLine, AnOutputThatIsTheReplayOrAnotherOutputIsRefused) {
   TempDir dir("wm-cli");
   ASSERT_EQ(RunGame(dir.path(), {"--headless", "--frames", "3", "--record", "r.wmr"}).status, 0);

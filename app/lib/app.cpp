@@ -56,7 +56,9 @@ int RunApp(int argc, char** argv) {
     options.noPrefsReason = data.problem;
   }
   try {
-    CheckOutputs(options);  // before the store is opened: a refused run touches nothing
+    // Before the store is opened: a refused run touches nothing. The player's
+    // own store is guarded also in runs that keep progress elsewhere.
+    CheckOutputs(options, DefaultPrefsLocation().path);
   } catch (const OptionError& e) {
     std::cerr << "wardmatch: " << e.what() << "\n";
     return 2;

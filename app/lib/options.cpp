@@ -118,7 +118,7 @@ void CheckStartLevel(const Options& o, const Content& content) {
                             "), got " + std::to_string(p));
 }
 
-void CheckOutputs(const Options& o) {
+void CheckOutputs(const Options& o, const std::string& playerStore) {
   struct Output {
     const char* option;
     std::string path;
@@ -129,22 +129,29 @@ void CheckOutputs(const Options& o) {
   for (long f : o.screenshotFrames) outputs.push_back({"--screenshot-at", ScreenshotFramePath(o.screenshot, f)});
   // SQLite keeps its -wal, -shm and -journal files beside the store's real
   // file: through a symlink, beside the file it points at.
-  std::vector<std::string> stores;
-  if (!o.prefsPath.empty()) {
-    stores.push_back(o.prefsPath);
+  struct Store {
+    std::string path;
+    std::string named;  // how the message names it
+  };
+  std::vector<Store> stores;
+  auto guard = [&](const std::string& path, const std::string& named) {
+    if (path.empty()) return;
+    stores.push_back({path, named});
     std::error_code ec;
-    const std::string real = std::filesystem::weakly_canonical(o.prefsPath, ec).string();
-    if (!ec && !real.empty()) stores.push_back(real);
-  }
+    const std::string real = std::filesystem::weakly_canonical(path, ec).string();
+    if (!ec && !real.empty()) stores.push_back({real, named});
+  };
+  guard(o.prefsPath, "--prefs " + Quoted(o.prefsPath));
+  guard(playerStore, "the player's progress in the data folder");
   for (size_t i = 0; i < outputs.size(); ++i) {
     const Output& out = outputs[i];
     const std::string refused = std::string(out.option) + ": " + Quoted(out.path) + " ";
-    for (const std::string& store : stores)
+    for (const Store& store : stores)
       for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (IsSameFile(out.path, store + suffix))
+        if (IsSameFile(out.path, store.path + suffix))
           throw OptionError(refused + "is the progress store" +
-                            (*suffix ? std::string(" file ") + Quoted(store + suffix) : std::string()) + " (--prefs " +
-                            Quoted(o.prefsPath) + "); choose another file");
+                            (*suffix ? std::string(" file ") + Quoted(store.path + suffix) : std::string()) + " (" +
+                            store.named + "); choose another file");
     if (!o.replay.empty() && IsSameFile(out.path, o.replay))
       throw OptionError(refused + "is the replay being read; choose another file");
     for (size_t k = 0; k < i; ++k)

@@ -61,7 +61,9 @@ void CheckStartLevel(const Options& options, const Content& content);
 /// --screenshot-at files) that would overwrite the progress store
 /// (options.prefsPath) or one of the files SQLite keeps beside it, the
 /// replay being read, or another output, however the path spells it.
-void CheckOutputs(const Options& options);
+/// `playerStore` is the player's own store in the data folder, guarded too
+/// when this run keeps progress elsewhere or nowhere (headless runs).
+void CheckOutputs(const Options& options, const std::string& playerStore = "");
 /// The file --screenshot-at writes for `frame`: FILE's name with -<frame>
 /// before its extension, which becomes .png ("shot.png" -> "shot-12.png").
 std::string ScreenshotFramePath(const std::string& screenshot, long frame);
