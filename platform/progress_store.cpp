@@ -140,30 +140,30 @@ void ProgressStore::CheckFile() {
 
 bool ProgressStore::Flush() {
   if (pending_.empty()) return true;
-  if (!disk_) {
+  // Runs one step against the file; a failure is noted and ends this flush.
+  auto attempt = [this](auto&& step) {
     try {
-      disk_ = OpenSqliteStore(path_);
-      disk_->SetBusyTimeout(kPlayBusyMs);
+      step();
+      return true;
     } catch (const PreferencesError& e) {
       Failed(e.fault(), e.what());
-      return false;
     } catch (const std::exception& e) {
       Failed(StoreFault::other, e.what());
-      return false;
     }
-  }
+    return false;
+  };
+  if (!disk_ && !attempt([&] {
+        disk_ = OpenSqliteStore(path_);
+        disk_->SetBusyTimeout(kPlayBusyMs);
+      }))
+    return false;
   while (!pending_.empty()) {
     const Write& w = pending_.front();
-    try {
-      if (w.kind == Kind::set) disk_->SetInt(w.key, w.value);
-      else disk_->RaiseInt(w.key, w.value, w.absentValue);
-    } catch (const PreferencesError& e) {
-      Failed(e.fault(), e.what());
+    if (!attempt([&] {
+          if (w.kind == Kind::set) disk_->SetInt(w.key, w.value);
+          else disk_->RaiseInt(w.key, w.value, w.absentValue);
+        }))
       return false;
-    } catch (const std::exception& e) {
-      Failed(StoreFault::other, e.what());
-      return false;
-    }
     pending_.erase(pending_.begin());
   }
   readFromMemory_ = false;
