@@ -1,0 +1,196 @@
+// wardmatch_contact_sheet: plays the game headless to each screen a player
+// meets (menus, patient list, a level, a cascade, the hint, the dialogs) at
+// several screen sizes, checks every shot shows something and that the
+// screens differ, and lays them out on one sheet.
+//
+// Each shot is played in a child process of its own, a few at once: a
+// session keeps process-wide state, and a crash in one shot is then reported
+// without ending the others.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/quote.h"
+#include "platform/sdl/asset_paths.h"
+#include "platform/sdl/font_lookup.h"
+#include "tools/contact_sheet/compose.h"
+#include "tools/contact_sheet/shots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace wm::sheet;
+
+constexpr const char* kUsage =
+    "Usage: wardmatch_contact_sheet --out DIR [--sheet FILE] [--sizes WxH,WxH...] [--only NAME,...] [--jobs N]\n"
+    "  Writes DIR/<screen>-<W>x<H>.png for every screen and size, checks them, and with --sheet\n"
+    "  lays them out on one picture. Sizes default to 720x1280,1280x720,1920x1080.\n";
+
+struct Size {
+  int w = 0, h = 0;
+  std::string Name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+
+bool ParseSizes(const std::string& text, std::vector<Size>& out) {
+  out.clear();
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t comma = std::min(text.find(',', pos), text.size());
+    Size s;
+    char tail = 0;
+    if (std::sscanf(text.substr(pos, comma - pos).c_str(), "%dx%d%c", &s.w, &s.h, &tail) != 2) return false;
+    if (s.w < 64 || s.h < 64 || s.w > 8192 || s.h > 8192) return false;
+    out.push_back(s);
+    pos = comma + 1;
+  }
+  return !out.empty();
+}
+
+std::vector<std::string> SplitNames(const std::string& text) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t comma = std::min(text.find(',', pos), text.size());
+    if (comma > pos) out.push_back(text.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return out;
+}
+
+struct Job {
+  std::string shot;
+  Size size;
+  std::string png;
+};
+
+/// Runs the jobs in child processes, `parallel` at once. Returns the failures.
+int RunJobs(const std::vector<Job>& jobs, unsigned parallel, const std::string& assets) {
+  std::map<pid_t, const Job*> running;
+  size_t next = 0;
+  int failures = 0;
+  while (next < jobs.size() || !running.empty()) {
+    while (next < jobs.size() && running.size() < parallel) {
+      const Job& job = jobs[next++];
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid < 0) {
+        std::fprintf(stderr, "contact sheet: cannot start a process: %s\n", std::strerror(errno));
+        return failures + 1;
+      }
+      if (pid == 0) {
+        const std::string failed = TakeShot(job.shot, job.size.w, job.size.h, assets, job.png);
+        if (!failed.empty()) std::fprintf(stderr, "contact sheet: %s at %s: %s\n", job.shot.c_str(), job.size.Name().c_str(), failed.c_str());
+        std::fflush(nullptr);
+        _exit(failed.empty() ? 0 : 1);
+      }
+      running[pid] = &job;
+    }
+    int status = 0;
+    const pid_t done = wait(&status);
+    if (done < 0) break;
+    const auto it = running.find(done);
+    if (it == running.end()) continue;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failures;
+      if (!WIFEXITED(status))
+        std::fprintf(stderr, "contact sheet: %s at %s ended by signal %d\n", it->second->shot.c_str(),
+                     it->second->size.Name().c_str(), WTERMSIG(status));
+    }
+    running.erase(it);
+  }
+  return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir, sheet, only;
+  std::vector<Size> sizes = {{720, 1280}, {1280, 720}, {1920, 1080}};
+  unsigned jobs = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--out" && hasValue) outDir = argv[++i];
+    else if (a == "--sheet" && hasValue) sheet = argv[++i];
+    else if (a == "--only" && hasValue) only = argv[++i];
+    else if (a == "--sizes" && hasValue) {
+      if (!ParseSizes(argv[++i], sizes)) {
+        std::fprintf(stderr, "contact sheet: --sizes takes WxH,WxH... with sides 64..8192, got %s\n",
+                     wm::Quoted(argv[i]).c_str());
+        return 2;
+      }
+    } else if (a == "--jobs" && hasValue) {
+      jobs = static_cast<unsigned>(std::clamp(std::atoi(argv[++i]), 1, 64));
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (outDir.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "contact sheet: cannot make %s: %s\n", wm::Quoted(outDir).c_str(), ec.message().c_str());
+    return 1;
+  }
+  const std::string assets = wm::FindAssetsDir(argv[0]);
+  const std::vector<std::string> wanted = SplitNames(only);
+  std::vector<ShotSpec> shots;
+  for (const ShotSpec& s : AllShots())
+    if (wanted.empty() || std::find(wanted.begin(), wanted.end(), s.name) != wanted.end()) shots.push_back(s);
+
+  std::vector<Job> work;
+  for (const ShotSpec& s : shots)
+    for (const Size& size : sizes) work.push_back({s.name, size, outDir + "/" + s.name + "-" + size.Name() + ".png"});
+  int failures = RunJobs(work, jobs, assets);
+
+  // Every shot shows something, and no two screens of one size look the same.
+  for (const Size& size : sizes) {
+    std::map<unsigned long long, std::string> seen;
+    for (const ShotSpec& s : shots) {
+      const std::string png = outDir + "/" + s.name + "-" + size.Name() + ".png";
+      if (!fs::exists(png)) continue;
+      if (const std::string bad = CheckShot(png, size.w, size.h); !bad.empty()) {
+        std::fprintf(stderr, "contact sheet: %s: %s\n", png.c_str(), bad.c_str());
+        ++failures;
+        continue;
+      }
+      const auto [it, fresh] = seen.emplace(PixelDigest(png), s.name);
+      if (!fresh) {
+        std::fprintf(stderr, "contact sheet: %s at %s looks exactly like %s\n", s.name.c_str(), size.Name().c_str(),
+                     it->second.c_str());
+        ++failures;
+      }
+    }
+  }
+  if (!sheet.empty()) {
+    std::vector<std::string> columns;
+    for (const Size& size : sizes) columns.push_back(size.Name());
+    std::vector<SheetRow> rows;
+    for (const ShotSpec& s : shots) {
+      SheetRow row{s.label, {}};
+      for (const Size& size : sizes) row.pngs.push_back(outDir + "/" + s.name + "-" + size.Name() + ".png");
+      rows.push_back(row);
+    }
+    if (const std::string failed = ComposeSheet(columns, rows, wm::FindFonts(assets).regular, 360, sheet);
+        !failed.empty()) {
+      std::fprintf(stderr, "contact sheet: %s\n", failed.c_str());
+      ++failures;
+    }
+  }
+  if (failures > 0) std::fprintf(stderr, "contact sheet: %d problem(s)\n", failures);
+  return failures > 0 ? 1 : 0;
+}
