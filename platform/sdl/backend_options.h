@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/sdl/window_place.h"
 
 namespace wm {
 
@@ -17,7 +18,11 @@ struct BackendOptions {
   /// Draw into an SDL_Surface with the software renderer: no display needed
   /// (works with SDL_VIDEODRIVER=dummy). For screenshots and tests.
   bool headless = false;
+  /// Fill the display (SdlBackend::SetFullscreen) once the window is open.
   bool fullscreen = false;
+  /// Where the window opens and at what size, instead of centred at
+  /// width x height; its `fullscreen` is honoured like the field above.
+  std::optional<WindowPlace> place;
   bool vsync = true;
   /// Redraw only what changed since the last frame, on a target that keeps
   /// its pixels between frames. A window turns it on by itself when it draws

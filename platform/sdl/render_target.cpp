@@ -102,7 +102,10 @@ bool RenderTarget::Open(const BackendOptions& o) {
   else std::fprintf(stderr, "wardmatch: no text rendering (%s)\n", TTF_GetError());
 
   int w = o.width, h = o.height;
-  if (w <= 0 || h <= 0) {
+  if (o.place && !o.headless) {
+    w = o.place->rect.w;
+    h = o.place->rect.h;
+  } else if (w <= 0 || h <= 0) {
     w = 720;
     h = 1280;
     SDL_Rect usable;
@@ -129,15 +132,17 @@ bool RenderTarget::Open(const BackendOptions& o) {
     }
     renderer = SDL_CreateSoftwareRenderer(surface);
   } else {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // Fullscreen comes after, through the backend's toggle, which checks it was granted.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const int x = o.place ? o.place->rect.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = o.place ? o.place->rect.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     if (!window) {
       std::fprintf(stderr, "wardmatch: cannot open a window (%s)\n", SDL_GetError());
       Close();
       return false;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
     // The desktop icon's picture, for title bars and task switchers.
     if (SDL_RWops* rw = SDL_RWFromFile((o.assetsDir + "/art/icon.svg").c_str(), "rb")) {
       if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {

@@ -28,6 +28,7 @@
 #include "platform/sdl/text_size.h"
 #include "platform/sdl/text_textures.h"
 #include "platform/sdl/viewport.h"
+#include "platform/sdl/window_mode.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 
@@ -51,6 +52,20 @@ uint64_t MonotonicNs() {
 
 SDL_Rect ToSdl(const IRect& r) { return {r.x, r.y, r.w, r.h}; }
 
+/// Events a person made: keys, the mouse, fingers and controllers.
+bool IsInput(Uint32 type) {
+  switch (type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+    case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION:
+    case SDL_JOYBUTTONDOWN: case SDL_JOYBUTTONUP: case SDL_JOYAXISMOTION: case SDL_JOYHATMOTION:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // The rooms of the backend, and what only the public face decides: whether
@@ -67,10 +82,13 @@ struct SdlBackend::Impl {
   TextTextures texts;
   Painter painter;
   SdlInput input;
+  WindowMode mode;
   DrawStats stats;
   SceneWalk walk;
 
   Engine* lastEngine = nullptr;
+  uint64_t lastInputMs = 0;
+  std::optional<bool> screensaverAllowed;  // as last set; SDL blocks it when its video starts
   uint64_t drawSerial = 0;
   uint64_t lastHash = 0;
   bool dirty = true;
@@ -106,6 +124,10 @@ struct SdlBackend::Impl {
 bool SdlBackend::Impl::Open(const BackendOptions& o) {
   report = std::getenv("WM_FRAME_REPORT") != nullptr;
   if (!target.Open(o)) return false;
+  mode.Attach(target.window);
+  lastInputMs = SDL_GetTicks64();
+  screensaverAllowed.reset();
+  if (target.window && (o.fullscreen || (o.place && o.place->fullscreen))) mode.SetFullscreen(true);
   copies.SetRenderer(target.renderer);
   sprites.Open(target.renderer, &copies, {o.assetsDir, o.rasterCacheDir, o.rasterCacheAfterNs}, &stats.spritesRasterised,
                &stats.atlasRequests, &lastEngine);
@@ -124,6 +146,7 @@ void SdlBackend::Impl::Close() {
   sprites.Flush();
   texts.Close();
   copies.Clear();
+  mode.Attach(nullptr);
   target.Close();
   haveLastItems = false;
   lastItems.clear();
@@ -186,7 +209,10 @@ bool SdlBackend::PumpEvents(Engine& engine) {
   if (m.target.videoInit || m.target.eventsInit) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      if (IsInput(ev.type)) m.lastInputMs = SDL_GetTicks64();
       const SdlInput::Effects fx = m.input.Handle(engine, ev, m.target.window, m.view);
+      if (fx.toggleFullscreen) m.mode.Toggle();
+      if (fx.displayChanged) m.mode.DisplayChanged();
       if (fx.redraw) m.dirty = true;
       if (fx.geometry) m.UpdateGeometry();
       if (fx.lostTextures) m.FlushTextures();
@@ -387,6 +413,25 @@ long SdlBackend::Run(Engine& engine, const RunOptions& options) {
 }
 
 bool SdlBackend::paused() const { return impl_->input.paused(); }
+
+void SdlBackend::SetFullscreen(bool on) {
+  impl_->mode.SetFullscreen(on);
+  impl_->dirty = true;
+  impl_->UpdateGeometry();
+}
+bool SdlBackend::fullscreen() const { return impl_->mode.fullscreen(); }
+
+void SdlBackend::AllowScreensaver(bool allow) {
+  Impl& m = *impl_;
+  if (!m.target.window || m.screensaverAllowed == allow) return;
+  m.screensaverAllowed = allow;
+  if (allow) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
+}
+double SdlBackend::secondsSinceInput() const {
+  return static_cast<double>(SDL_GetTicks64() - impl_->lastInputMs) / 1000.0;
+}
+WindowPlace SdlBackend::windowPlace() const { return impl_->mode.Place(); }
 
 void SdlBackend::SetHighlight(std::optional<Highlight> highlight) { impl_->highlight = highlight; }
 

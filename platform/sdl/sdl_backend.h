@@ -86,6 +86,21 @@ class SdlBackend {
   using Highlight = CursorHighlight;
   void SetHighlight(std::optional<Highlight> highlight);
 
+  // --- the window on the desktop ----------------------------------------
+  /// Fills the display or gives the window its place back (F11 does the
+  /// same). Where the window system refuses fullscreen, a borderless window
+  /// covers the display instead.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  /// The windowed place and size (the one to return to, while fullscreen)
+  /// and whether the window fills its display; empty off-screen.
+  WindowPlace windowPlace() const;
+  /// Lets the screensaver start or keeps it off (SDL keeps it off from the
+  /// start); only a change reaches the system.
+  void AllowScreensaver(bool allow);
+  /// Seconds since the last key, mouse, finger or controller event.
+  double secondsSinceInput() const;
+
   // --- geometry ---------------------------------------------------------
   int pixelWidth() const;
   int pixelHeight() const;

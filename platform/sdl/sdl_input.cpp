@@ -29,16 +29,15 @@ void SdlInput::SetPaused(Engine& e, bool p, Effects& fx) {
   if (onPause_ && *onPause_) (*onPause_)(p);
 }
 
-void SdlInput::Key(const SDL_KeyboardEvent& k, SDL_Window* window, Effects& fx) {
+void SdlInput::Key(const SDL_KeyboardEvent& k, Effects& fx) {
   const SDL_Keycode key = k.keysym.sym;
   auto emit = [&](KeyAction a) {
     if (onKey_ && *onKey_) (*onKey_)(a);
   };
   if (key == SDLK_F11 || (key == SDLK_RETURN && (k.keysym.mod & KMOD_ALT))) {
-    if (window && !k.repeat) {
-      const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      fx.redraw = true;
+    if (!k.repeat) {
+      fx.toggleFullscreen = true;
+      fx.redraw = fx.geometry = true;
     }
     return;
   }
@@ -96,8 +95,12 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
         case SDL_WINDOWEVENT_ENTER:
           leavePending_ = false;
           break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          fx.displayChanged = true;
+          [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -107,6 +110,10 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
         default:
           break;
       }
+      break;
+    case SDL_DISPLAYEVENT:
+      fx.displayChanged = true;
+      fx.redraw = fx.geometry = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -152,7 +159,7 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
       ptr.TouchEnd(fingerAt(ev.tfinger));
       break;
     case SDL_KEYDOWN:
-      Key(ev.key, window, fx);
+      Key(ev.key, fx);
       break;
     default:
       break;

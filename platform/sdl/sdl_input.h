@@ -25,6 +25,8 @@ class SdlInput {
     bool redraw = false;         // the whole picture
     bool geometry = false;       // the target may have a new size
     bool lostTextures = false;   // the device dropped every texture
+    bool toggleFullscreen = false;  // F11, Alt+Enter
+    bool displayChanged = false;    // a display came, went or changed its mode
   };
   /// Handles one event; `window` is null off-screen.
   Effects Handle(Engine& e, const SDL_Event& ev, SDL_Window* window, const Viewport& view);
@@ -33,7 +35,7 @@ class SdlInput {
 
  private:
   void SetPaused(Engine& e, bool p, Effects& fx);
-  void Key(const SDL_KeyboardEvent& k, SDL_Window* window, Effects& fx);
+  void Key(const SDL_KeyboardEvent& k, Effects& fx);
   Vec2 WindowToDesign(SDL_Window* window, const Viewport& view, float wx, float wy) const;
 
   std::function<void()>* onBack_;
