@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "menus/quit_dialog.h"
 #include "menus/scene_controller.h"
 #include "menus/scene_names.h"
 #include "platform/animator.h"
@@ -19,7 +20,11 @@ std::span<const Operation> MainController::Operations() const {
   return ops;
 }
 
-void MainController::Back() { SetTrigger("Back"); }
+void MainController::Back() {
+  if (quitDialog && quitDialog->isOpen()) return quitDialog->No();
+  if (quitDialog && MenuAnimator().CurrentStateName() == "Home") return quitDialog->Open();
+  SetTrigger("Back");
+}
 void MainController::Home() { SetTrigger("Home"); }
 void MainController::SelectHospital() { SetTrigger("SelectHospital"); }
 void MainController::SelectPatient() { SetTrigger("SelectPatient"); }

@@ -10,6 +10,7 @@
 namespace wm {
 
 class Animator;
+class QuitDialog;
 
 class MainController : public Component {
  public:
@@ -17,12 +18,16 @@ class MainController : public Component {
   /// The menu's triggers, in the order they are reset.
   static constexpr std::array<std::string_view, 4> allTriggers = {"Back", "Home", "SelectHospital", "SelectPatient"};
 
+  /// Steps back a screen; on the main menu asks "Quit?" (and while it
+  /// asks, answers "No").
   void Back();
   void Home();
   void SelectHospital();
   void SelectPatient();
 
   std::span<const Operation> Operations() const override;
+
+  QuitDialog* quitDialog = nullptr;  // none where the scene has no way out
 
  protected:
   void OnActivate() override;

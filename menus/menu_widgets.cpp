@@ -23,6 +23,8 @@ AudioButton& BuildAudioButton(SceneObject& parent, Vec3 position) {
   auto& image = icon.Add<Image>();
   image.sprite = SpriteNamed("icon_audio_on");
   auto& button = icon.Add<Button>();
+  button.focusShape = &round;  // the ring goes round the round backdrop
+  button.focusRadius = 60;
   auto& audio = icon.Add<AudioButton>();
   audio.onUp = SpriteNamed("icon_audio_on");
   audio.offUp = SpriteNamed("icon_audio_off");

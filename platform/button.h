@@ -24,6 +24,16 @@ class Button : public Component, public PointerReceiver {
   SpriteStates spriteStates;
   SceneObjectEvent onClick;  // handlers run on a click
   std::string clickSound = "button";  // effect played on a click; empty for none
+  /// Where the keyboard's and gamepad's focus starts when this button's
+  /// screen or dialog opens (the first such one in reading order).
+  bool firstFocus = false;
+  /// The outline the focus ring follows, in the button's own units: the
+  /// corner radius of its rounded rectangle (half its height for a pill,
+  /// half its side for a round button).
+  float focusRadius = 0;
+  /// The object whose rectangle the ring goes round, when the art the
+  /// player sees is bigger than what takes the press; null for the button's own.
+  SceneObject* focusShape = nullptr;
 
   bool isPressed() const { return pressed_; }
   /// The sprite the renderer shows: the state sprite when one applies, else the Image's.

@@ -11,11 +11,14 @@ namespace wm {
 enum class KeyAction { Up, Down, Left, Right, Select, Back, Options };
 
 /// A frame drawn over everything, for the keyboard cursor: centre and size
-/// in design units. `picked` draws it in the picked style.
+/// in design units. `picked` draws it in the picked style. A ring with a
+/// corner radius (design units) follows a button's outline, just outside it.
 struct CursorHighlight {
   Vec2 centre;
   Vec2 size;
   bool picked = false;
+  bool ring = false;
+  float radius = 0;
 };
 
 }  // namespace wm

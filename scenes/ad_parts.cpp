@@ -36,6 +36,8 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   image.sprite = SpriteNamed("button_blue");
   image.preserveAspect = false;
   auto& press = button.Add<Button>();
+  press.focusRadius = 48;
+  press.firstFocus = true;  // out of moves, the offer comes before starting over
   press.onClick.Add(ad, "ShowRewardAd");
   SceneObject& icon = Obj(button, "Icon", {-115 + 53, 0, 0}, 58, 58);
   auto& iconImage = icon.Add<Image>();

@@ -24,6 +24,7 @@
 #include "menus/menu_panels.h"
 #include "menus/menu_widgets.h"
 #include "menus/patient_button.h"
+#include "menus/quit_dialog.h"
 #include "menus/scene_controller.h"
 #include "menus/select_hospital_controller.h"
 #include "menus/select_patient_controller.h"
@@ -81,6 +82,8 @@ void BuildHospitalButton(SceneObject& root) {
   card.sprite = SpriteNamed("hospital_card");
   card.preserveAspect = false;
   auto& pressable = root.Add<Button>();
+  pressable.firstFocus = true;  // the list's first card, not the back button above it
+  pressable.focusRadius = 26;   // the card art's corners
   auto& button = root.Add<HospitalButton>();
   pressable.onClick.Add(button, "HospitalSelected");
 
@@ -107,6 +110,8 @@ void BuildPatientButton(SceneObject& root) {
   root.SetRect(kPatientCardWidth, kPatientCardHeight);
   root.Add<FadeGroup>();  // the list fades the button near the viewport's edges
   auto& pressable = root.Add<Button>();
+  pressable.firstFocus = true;
+  pressable.focusRadius = 26;
   auto& button = root.Add<PatientButton>();
   pressable.onClick.Add(button, "PatientSelected");
   button.fullStar = SpriteNamed("star_full");
@@ -156,7 +161,8 @@ const Prefab& PatientButtonPrefab() {
 
 // --- panels -------------------------------------------------------------
 
-void BuildHomePanel(SceneObject& panel, MainController& menu) {
+/// Returns the quit button, wired once the dialog it opens is made.
+Button& BuildHomePanel(SceneObject& panel, MainController& menu) {
   MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
   MakeText(panel, "GameTitle", "Ward Match", {0, 170, 0}, 76, kInk, 600);
   MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -40, 0}, 320, 100)
@@ -165,6 +171,25 @@ void BuildHomePanel(SceneObject& panel, MainController& menu) {
   auto& link = help.object().Add<GoURL>();
   link.url = kHelpUrl;
   help.onClick.Add(link, "OpenURL");
+  // TRANSLATORS: the button that ends the game (desktop only).
+  return MakeButton(panel, "QuitButton", "button_blue", Tr("Quit"), nullptr, {0, -320, 0}, 320, 100);
+}
+
+/// "Quit?" with its two answers, over the whole menu; its controller keeps
+/// the home panel's quit button shown only where quitting is offered.
+QuitDialog& BuildQuitDialog(SceneObject& canvas, Button& quitButton) {
+  SceneObject& holder = Obj(canvas, "Quit", {}, 720, 1280);
+  auto& quit = holder.Add<QuitDialog>();
+  SceneObject& panel = MakeDialog(holder, "QuitDialog", 540, 400, /*startShown=*/false);
+  // TRANSLATORS: asked before the game closes.
+  MakeText(panel, "Title", Tr("Quit?"), {0, 90, 0}, 54, kInk, 460);
+  MakeButton(panel, "YesButton", "button_blue", Tr("Yes"), nullptr, {-125, -80, 0}, 220, 96).onClick.Add(quit, "Yes");
+  // Green, so it has the focus first: a gamepad's A pressed by habit keeps the game open.
+  MakeButton(panel, "NoButton", "button_green", Tr("No"), nullptr, {125, -80, 0}, 220, 96).onClick.Add(quit, "No");
+  quit.dialog = panel.parent();
+  quit.quitButton = &quitButton.object();
+  quitButton.onClick.Add(quit, "Open");
+  return quit;
 }
 
 /// A vertical scroll view filling the list band; returns its content object
@@ -242,7 +267,7 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   menuObject.Add<Animator>(&MenuAnimatorController());
 
   panels.homePanel = &MakePanel(menuObject, kHomePanel);
-  BuildHomePanel(*panels.homePanel, menu);
+  Button& quitButton = BuildHomePanel(*panels.homePanel, menu);
   panels.hospitalPanel = &MakePanel(menuObject, kHospitalPanel);
   SelectHospitalController& hospitals = BuildHospitalPanel(*panels.hospitalPanel, menu);
   panels.patientPanel = &MakePanel(menuObject, kPatientPanel);
@@ -258,6 +283,7 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   interstitial.SetActive(SceneController::lastScene == kPlayScene);
 
   BuildFade(canvas);
+  menu.quitDialog = &BuildQuitDialog(canvas, quitButton);  // over everything it asks about
   BuildNoticeStrip(canvas);
 }
 

@@ -37,7 +37,6 @@
 namespace wm {
 namespace {
 
-constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr int kCounters = 3;
 constexpr int kObjectiveRows = 4;  // enough for the "Hard" patients
 constexpr float kObjectiveRowPitch = 100;
@@ -70,20 +69,6 @@ AudioSource& MakeSound(SceneObject& o, const char* clip, bool playOnActivate = f
   source.clip = clip;
   source.playOnActivate = playOnActivate;
   return source;
-}
-
-// A dialog: a full-screen dimming image that keeps the pointer from the
-// board, and a panel. Returns the panel; the dialog itself is its parent.
-SceneObject& MakeDialog(SceneObject& parent, const std::string& name, float w, float h, bool startShown) {
-  SceneObject& dialog = Obj(parent, name, {}, 720, 1280);
-  dialog.Add<FadeGroup>().alpha = 0;  // the state that shows it fades it in
-  Image& dim = MakeImage(dialog, "Dim", "fade", {}, 720, 1280, /*blocksPointer=*/true);
-  dim.color = kDim;
-  dim.preserveAspect = false;
-  Image& panel = MakeImage(dialog, "Panel", "panel", {}, w, h, /*blocksPointer=*/true);
-  panel.preserveAspect = false;
-  dialog.SetActive(startShown);
-  return panel.object();
 }
 
 // --- header -----------------------------------------------------------------

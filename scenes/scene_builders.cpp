@@ -1,5 +1,8 @@
 #include "scenes/scene_builders.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -41,6 +44,9 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const char* spr
   img.sprite = SpriteNamed(sprite);
   img.preserveAspect = false;
   auto& button = o.Add<Button>();
+  // Every button art is a pill or a circle; green marks a screen's main action.
+  button.focusRadius = std::min(w, h) / 2;
+  button.firstFocus = std::string_view(sprite) == "button_green";
   const float side = h * 0.6f;
   const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.55f;
   if (icon) MakeImage(o, "Icon", icon, {iconX, 0, 0}, side, side);
@@ -51,6 +57,19 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const char* spr
     MakeText(o, "Label", caption, {(left + w / 2) / 2, 0, 0}, fontSize, kWhite, w / 2 - left);
   }
   return button;
+}
+
+SceneObject& MakeDialog(SceneObject& parent, const std::string& name, float w, float h, bool startShown) {
+  constexpr Color kDim{0, 0, 0, 0.55f};
+  SceneObject& dialog = Obj(parent, name, {}, 720, 1280);
+  dialog.Add<FadeGroup>().alpha = 0;
+  Image& dim = MakeImage(dialog, "Dim", "fade", {}, 720, 1280, /*blocksPointer=*/true);
+  dim.color = kDim;
+  dim.preserveAspect = false;
+  Image& panel = MakeImage(dialog, "Panel", "panel", {}, w, h, /*blocksPointer=*/true);
+  panel.preserveAspect = false;
+  dialog.SetActive(startShown);
+  return panel.object();
 }
 
 }  // namespace wm

@@ -31,4 +31,9 @@ Text& MakeText(SceneObject& parent, const std::string& name, const std::string& 
 Button& MakeButton(SceneObject& parent, const std::string& name, const char* sprite, const std::string& caption,
                    const char* icon, Vec3 pos, float w, float h);
 
+/// A dialog: a full-screen dimming image that keeps the pointer from what
+/// lies beneath, and a panel. Returns the panel; the dialog itself is its
+/// parent, transparent until whatever shows it fades it in.
+SceneObject& MakeDialog(SceneObject& parent, const std::string& name, float w, float h, bool startShown);
+
 }  // namespace wm

@@ -242,12 +242,13 @@ TEST(GamepadScreens, MenusAreWalkedByFocusAndAClicksTheFocusedButton) {
   PadSession p(Headless());
   p.Run(120);
   ASSERT_EQ(p.MenuState(), "Home");
-  p.Press(PadButton::Down, 1);  // the first press only shows the focus
+  EXPECT_EQ(p.Focused(), "PlayButton") << "the main menu opens with Play focused";
   const std::vector<Button*> buttons = MenuFocus::PressableButtons(p.session.engine());
   ASSERT_GE(buttons.size(), 2u);
-  EXPECT_EQ(p.Focused(), buttons.front()->object().name());
 
-  // Down walks every button once, top to bottom, and stops at the last.
+  // Up to the top, then Down walks every button once, top to bottom, and stops at the last.
+  for (size_t i = 0; i < buttons.size(); ++i) p.Press(PadButton::Up, 1);
+  EXPECT_EQ(p.Focused(), buttons.front()->object().name());
   std::vector<std::string> seen = {p.Focused()};
   for (size_t i = 0; i < buttons.size(); ++i) {
     p.Press(PadButton::Down, 1);
@@ -256,11 +257,11 @@ TEST(GamepadScreens, MenusAreWalkedByFocusAndAClicksTheFocusedButton) {
   EXPECT_EQ(seen.size(), buttons.size());
   ASSERT_TRUE(p.input.Highlight().has_value());
 
-  for (int i = 0; i < 4 && p.Focused() != "PlayButton"; ++i) p.Press(PadButton::Up, 1);
+  for (size_t i = 0; i < buttons.size() && p.Focused() != "PlayButton"; ++i) p.Press(PadButton::Up, 1);
   ASSERT_EQ(p.Focused(), "PlayButton");
   p.Press(PadButton::A);
   EXPECT_EQ(p.MenuState(), "HospitalList");
-  EXPECT_EQ(p.Focused(), "") << "a new screen starts without a stale focus";
+  EXPECT_EQ(p.Focused(), "HospitalButton(Clone)") << "a new screen starts on its first card, not a stale focus";
 
   p.Press(PadButton::B);
   EXPECT_EQ(p.MenuState(), "Home");
@@ -274,9 +275,7 @@ TEST(GamepadScreens, PlaysALevelFromTheObjectiveDialogThroughTheBoardCursorAndTh
   p.Run(120);
   ASSERT_FALSE(p.input.BoardHasKeys()) << "the objective dialog is up: " << p.PlayState();
 
-  // The dialog's buttons have the focus; find its Play button and press A.
-  p.Press(PadButton::Down, 1);
-  for (int i = 0; i < 6 && p.Focused() != "PlayButton"; ++i) p.Press(PadButton::Down, 1);
+  // The dialog's Play button has the focus; A presses it.
   ASSERT_EQ(p.Focused(), "PlayButton");
   p.Press(PadButton::A, 120);
   ASSERT_TRUE(p.input.BoardHasKeys()) << p.PlayState();

@@ -60,6 +60,25 @@ std::vector<Button*> MenuFocus::PressableButtons(Engine& engine) {
   return out;
 }
 
+Button* MenuFocus::FirstFocus(const std::vector<Button*>& buttons) {
+  for (Button* b : buttons)
+    if (b->firstFocus) return b;
+  return buttons.empty() ? nullptr : buttons.front();
+}
+
+void MenuFocus::Settle(Engine& engine, const std::vector<Button*>& buttons) {
+  if (engine.sceneLoadCount() != sceneLoads_) {
+    sceneLoads_ = engine.sceneLoadCount();
+    focus_ = nullptr;
+    moved_ = false;
+  }
+  // A dialog opened or closed, or the screen changed. Until the player
+  // moves it, the focus keeps to the main button of what is shown, also
+  // while a panel fades in and only the buttons around it can be pressed.
+  if (!Contains(buttons, focus_)) moved_ = false;
+  if (!moved_) focus_ = FirstFocus(buttons);
+}
+
 Button* MenuFocus::Step(Engine&, const std::vector<Button*>& buttons, Button* from, Vec2 dir) const {
   const Vec2 c = WorldBox(from->object()).centre;
   Button* best = nullptr;
@@ -81,11 +100,6 @@ Button* MenuFocus::Step(Engine&, const std::vector<Button*>& buttons, Button* fr
 }
 
 bool MenuFocus::Handle(Engine& engine, KeyAction action) {
-  if (engine.sceneLoadCount() != sceneLoads_) {
-    sceneLoads_ = engine.sceneLoadCount();
-    focus_ = nullptr;
-    visible_ = false;
-  }
   Vec2 dir{0, 0};
   switch (action) {
     case KeyAction::Up: dir = {0, 1}; break;
@@ -97,10 +111,11 @@ bool MenuFocus::Handle(Engine& engine, KeyAction action) {
     case KeyAction::Options: return false;
   }
   std::vector<Button*> buttons = PressableButtons(engine);
-  if (buttons.empty()) return false;
-  if (!visible_ || !Contains(buttons, focus_)) {
-    // A dialog opened or closed, or the first key: show where the focus is.
-    focus_ = buttons.front();
+  Settle(engine, buttons);
+  if (!focus_) return false;
+  pointerAtKey_ = engine.pointer().position();
+  if (!visible_) {
+    // The pointer was in use: show where the focus is before moving it.
     visible_ = true;
     return true;
   }
@@ -109,6 +124,7 @@ bool MenuFocus::Handle(Engine& engine, KeyAction action) {
     engine.pointer().Move(c);
     engine.pointer().Press(c);
     engine.pointer().Release(c);
+    pointerAtKey_ = c;  // where this click puts the pointer is no sign of the mouse
     return true;
   }
   Button* next = Step(engine, buttons, focus_, dir);
@@ -119,26 +135,40 @@ bool MenuFocus::Handle(Engine& engine, KeyAction action) {
       sv->ScrollBy(-dir.y * (WorldBox(focus_->object()).size.y + 16.0f));
       if (sv->contentY() != before) {
         buttons = PressableButtons(engine);
-        if (!Contains(buttons, focus_)) focus_ = buttons.empty() ? nullptr : buttons.front();
+        if (!Contains(buttons, focus_)) focus_ = FirstFocus(buttons);
         next = focus_ ? Step(engine, buttons, focus_, dir) : nullptr;
       }
     }
   }
-  if (next) focus_ = next;
+  if (next) {
+    focus_ = next;
+    moved_ = true;
+  }
   return true;
 }
 
 Button* MenuFocus::focused(Engine& engine) const {
-  if (!visible_ || engine.sceneLoadCount() != sceneLoads_) return nullptr;
+  if (!visible_) return nullptr;
   const std::vector<Button*> buttons = PressableButtons(engine);
-  return Contains(buttons, focus_) ? focus_ : nullptr;
+  if (engine.sceneLoadCount() == sceneLoads_ && moved_ && Contains(buttons, focus_)) return focus_;
+  return FirstFocus(buttons);  // where the next look (Highlight, a key) puts it
 }
 
-std::optional<CursorHighlight> MenuFocus::Highlight(Engine& engine) const {
-  Button* b = focused(engine);
-  if (!b) return std::nullopt;
-  const Box box = WorldBox(b->object());
-  return CursorHighlight{box.centre, box.size, false};
+std::optional<CursorHighlight> MenuFocus::Highlight(Engine& engine) {
+  const Vec2 pointer = engine.pointer().position();
+  if (!pointerAtKey_) pointerAtKey_ = pointer;
+  if (pointer.x != pointerAtKey_->x || pointer.y != pointerAtKey_->y) {
+    visible_ = false;
+    pointerAtKey_ = pointer;
+  }
+  Settle(engine, PressableButtons(engine));
+  if (!visible_ || !focus_) return std::nullopt;
+  const SceneObject& shape = focus_->focusShape ? *focus_->focusShape : focus_->object();
+  const Box box = WorldBox(shape);
+  // The radius in world units: the button's own, scaled as the button is.
+  const Vec2 ws = shape.worldScale();
+  const float radius = focus_->focusRadius * std::min(std::abs(ws.x), std::abs(ws.y));
+  return CursorHighlight{box.centre, box.size, false, true, radius};
 }
 
 }  // namespace wm

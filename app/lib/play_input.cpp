@@ -1,5 +1,7 @@
 #include "app/lib/play_input.h"
 
+#include <string>
+
 #include "app/lib/session.h"
 #include "platform/animator.h"
 #include "rules/play_controller.h"
@@ -7,13 +9,21 @@
 
 namespace wm {
 
-bool PlayInput::BoardHasKeys() {
-  Engine& engine = session_.engine();
-  if (engine.activeSceneName() != kPlayScene) return false;
+namespace {
+
+/// The play screen's state ("Objective", "Playing", "Options", ...), or "" off it.
+std::string PlayState(Engine& engine) {
+  if (engine.activeSceneName() != kPlayScene) return "";
   const PlayController* pc = engine.Find<PlayController>();
   const Animator* a = pc ? pc->object().Get<Animator>() : nullptr;
-  return a && a->CurrentStateName() == "Playing";
+  return a ? a->CurrentStateName() : "";
 }
+
+}  // namespace
+
+bool PlayInput::BoardHasKeys() { return PlayState(session_.engine()) == "Playing"; }
+
+bool PlayInput::LevelPaused() { return PlayState(session_.engine()) == "Options"; }
 
 void PlayInput::Action(KeyAction action) {
   Engine& engine = session_.engine();
@@ -27,7 +37,6 @@ void PlayInput::Action(KeyAction action) {
     return;
   }
   if (BoardHasKeys()) {
-    menus_.Hide();
     board_.Handle(engine, action);
   } else {
     board_.Cancel(engine);

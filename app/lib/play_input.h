@@ -25,6 +25,8 @@ class PlayInput {
 
   /// True while a level is in play and the board takes the keys.
   bool BoardHasKeys();
+  /// True while the level's options are open over the board (the game's pause).
+  bool LevelPaused();
   const KeyboardPlay& board() const { return board_; }
   const MenuFocus& menus() const { return menus_; }
 

@@ -8,9 +8,11 @@
 
 #include "app/lib/play_input.h"
 #include "app/lib/options.h"
+#include "app/lib/screensaver.h"
 #include "app/lib/session.h"
 #include "menus/go_url.h"
 #include "menus/main_controller.h"
+#include "menus/quit_dialog.h"
 #include "platform/audio_service.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/asset_paths.h"
@@ -67,8 +69,14 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   if (options.headless) return RunScreenshots(session, options, backend);
   // Links ("How to play") open in the system's browser while the window is up.
   SetUrlOpener(OpenInBrowser);
+  // "Yes" on "Quit?" ends the loop as closing the window does, and saves the same way.
+  bool quitAsked = false;
+  SetQuitHandler([&] { quitAsked = true; });
   struct ForgetOpener {
-    ~ForgetOpener() { SetUrlOpener({}); }
+    ~ForgetOpener() {
+      SetUrlOpener({});
+      SetQuitHandler({});
+    }
   } forgetOpener;
 
   // The sound system can take a good part of a second to find (or not find)
@@ -90,7 +98,9 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   long frame = 0;
-  while (backend.PumpEvents(engine)) {
+  ScreensaverPolicy screensaver;
+  while (!quitAsked && backend.PumpEvents(engine)) {
+    screensaver.Apply(backend, input);
     const Uint64 now = SDL_GetPerformanceCounter();
     if (backend.paused()) {
       backend.WaitEvents(250);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/sdl/backend_options.h"
 
@@ -94,6 +95,35 @@ void Painter::Frame(Vec2 tl, Vec2 br, float t, bool picked) {
   const SDL_FRect bars[4] = {{tl.x, tl.y, wdt, t}, {tl.x, br.y - t, wdt, t}, {tl.x, tl.y + t, t, hgt - 2 * t},
                              {br.x - t, tl.y + t, t, hgt - 2 * t}};
   SDL_RenderFillRectsF(renderer_, bars, 4);
+}
+
+void Painter::Ring(Vec2 tl, Vec2 br, float radius, float from, float to, SDL_Color color) {
+  const float w = br.x - tl.x, h = br.y - tl.y;
+  if (w <= 0 || h <= 0 || to <= from) return;
+  const float r = std::clamp(radius, 0.0f, std::min(w, h) / 2);
+  // The corner centres, clockwise from the top left (y down), and the
+  // angle each corner's arc starts at.
+  const float cx[4] = {tl.x + r, br.x - r, br.x - r, tl.x + r};
+  const float cy[4] = {tl.y + r, tl.y + r, br.y - r, br.y - r};
+  constexpr int kSteps = 10;  // per quarter circle
+  constexpr float kPi = 3.14159265f;
+  std::vector<SDL_Vertex> v;
+  v.reserve(4 * (kSteps + 1) * 2);
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= kSteps; ++i) {
+      const float a = kPi + c * kPi / 2 + i * (kPi / 2) / kSteps;
+      const float dx = std::cos(a), dy = std::sin(a);
+      for (const float d : {r + from, r + to})
+        v.push_back({{cx[c] + dx * d, cy[c] + dy * d}, color, {0, 0}});
+    }
+  std::vector<int> tris;
+  const int n = static_cast<int>(v.size()) / 2;
+  tris.reserve(static_cast<size_t>(n) * 6);
+  for (int i = 0; i < n; ++i) {
+    const int a = 2 * i, b = 2 * ((i + 1) % n);
+    tris.insert(tris.end(), {a, a + 1, b, b, a + 1, b + 1});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), tris.data(), static_cast<int>(tris.size()));
 }
 
 }  // namespace wm

@@ -32,6 +32,9 @@ class Painter {
   void CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h, uint64_t serial);
   /// A frame of four bars inside the pixel rectangle from (x0, y0) to (x1, y1).
   void Frame(Vec2 topLeft, Vec2 bottomRight, float thickness, bool picked);
+  /// A band around the rounded rectangle from `topLeft` to `bottomRight`
+  /// (corner `radius`), from `from` to `to` pixels outside its edge.
+  void Ring(Vec2 topLeft, Vec2 bottomRight, float radius, float from, float to, SDL_Color color);
 
  private:
   SDL_Renderer* renderer_ = nullptr;

@@ -247,10 +247,25 @@ void SceneWalk::DrawHighlight(const Viewport& view, const CursorHighlight& h) {
   ih.F(h.size.x);
   ih.F(h.size.y);
   ih.Word(h.picked);
+  ih.Word(h.ring);
+  ih.F(h.radius);
   hash_.Word(ih.h);
-  AddItem(ih.h, view.screen, h.centre.x - h.size.x / 2, h.centre.y - h.size.y / 2, h.centre.x + h.size.x / 2,
-          h.centre.y + h.size.y / 2);
+  // A ring lies outside the button: a gap, a dark edge, the bright band and
+  // a dark edge again, so it reads on light and dark art alike.
+  const float gap = 4, band = 7, edge = 2.5f;
+  const float out = h.ring ? gap + band + edge + 1 : 0;
+  AddItem(ih.h, view.screen, h.centre.x - h.size.x / 2 - out, h.centre.y - h.size.y / 2 - out,
+          h.centre.x + h.size.x / 2 + out, h.centre.y + h.size.y / 2 + out);
   if (!pass_.draw) return;
+  if (h.ring) {
+    const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
+    const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
+    const float k = view.scale, px = std::max(1.0f, edge * k);
+    const float from = gap * k, to = std::max(from + 3, (gap + band) * k);
+    painter_.Ring(tl, br, h.radius * k, from - px, to + px, {20, 30, 45, 230});
+    painter_.Ring(tl, br, h.radius * k, from, to, {255, 214, 10, 255});
+    return;
+  }
   const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
   const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
   painter_.Frame(tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked);
