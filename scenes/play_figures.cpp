@@ -1,5 +1,6 @@
 // The figures of the play screen: the patient in the header, sweating while
-// ill, and a member of staff passing by faintly behind the counters.
+// ill, and a member of staff passing by faintly, with a few bees, along the
+// strip under the board, where they cover nothing the player must read.
 #include "characters/bee_controller.h"
 #include "characters/character_controller.h"
 #include "characters/character_from_game_state.h"
@@ -19,8 +20,13 @@ namespace {
 
 constexpr Vec3 kPatientCentre{-255, 515, 0};  // left of the header band
 constexpr float kPatientScale = 0.6f;
-constexpr float kBackgroundY = 330;  // behind the row of counters
-constexpr float kBackgroundScale = 0.55f;
+// The strip under the board (y -550 .. -640) is the one band of the screen
+// with nothing to read: the header, the moves, the score and the counters
+// above the board stay clear of everything that moves on its own.
+constexpr float kAmbientTop = -552;
+constexpr float kAmbientBottom = -638;
+constexpr float kBackgroundScale = 0.24f;  // 86 units tall: fits the strip
+constexpr float kBackgroundY = (kAmbientTop + kAmbientBottom) / 2;
 constexpr float kBackgroundAlpha = 0.3f;  // faint, so it never competes with the board
 
 // A picture template: a root rect of the sprite's size showing it.
@@ -38,8 +44,24 @@ const Prefab& SweatDropPrefab() {
   return prefab;
 }
 
+// The bees' flights are squeezed to half height to fit the strip (their
+// area and speed stay as they are: the flights draw from the shared random
+// generator, and the boards of recorded games depend on when they do), so
+// each bee's picture is stretched back to its own shape.
+constexpr float kBeeHeight = 40;
+constexpr LocalRect kBeeFlights{-330, 240, 660, 170};
+constexpr float kBeeSqueeze = (kAmbientTop - kAmbientBottom - kBeeHeight) / kBeeFlights.height;
+
 const Prefab& BeePrefab() {
-  static const Prefab prefab = PicturePrefab("Bee", "bee", 48, 40);
+  static const Prefab prefab{"Bee", [](SceneObject& root) {
+                               root.SetRect(48, kBeeHeight);
+                               SceneObject& picture = root.engine().CreateObject("Picture", &root);
+                               picture.SetRect(48, kBeeHeight);
+                               picture.localScale = {1, 1 / kBeeSqueeze, 1};
+                               Image& image = picture.Add<Image>();
+                               image.sprite = SpriteNamed("bee");
+                               image.raycastTarget = false;
+                             }};
   return prefab;
 }
 
@@ -84,8 +106,8 @@ void BuildBackgroundFigure(PlayScene& s) {
   auto& walk = staff.object().Add<WalkAcross>();
   walk.figure = &staff;
   walk.speed = 70;
-  walk.fromX = -440;  // just off the left edge at this scale
-  walk.toX = 440;
+  walk.fromX = -400;  // just off the left edge at this scale
+  walk.toX = 400;
   s.backgroundFigure = &staff;
 }
 
@@ -94,7 +116,10 @@ void BuildBees(PlayScene& s) {
   o.Add<FadeGroup>().alpha = 0.8f;
   auto& bees = o.Add<BeeController>();
   bees.beePrefab = &BeePrefab();
-  bees.beeLocation = {-330, 240, 660, 170};  // the band behind the counters
+  bees.beeLocation = kBeeFlights;
+  // Lay the flights' area onto the strip, a bee's half height inside each edge.
+  o.localScale = {1, kBeeSqueeze, 1};
+  o.localPosition = {0, kAmbientBottom + kBeeHeight / 2 - kBeeFlights.y * kBeeSqueeze, 0};
   bees.numberOfBees = 2;
   bees.beeSpeed = 60;
 }

@@ -11,7 +11,7 @@
 //   header band   y 640 .. 400  patient figure, name, difficulty, moves, score, options
 //   targets band  y 400 .. 260  the row of target counters
 //   board         centre (0, -150), rect 600 x 800 (6 x 8 cells of 100)
-//   bottom margin y -550 .. -640
+//   bottom strip  y -550 .. -640  the ambience: bees and a member of staff walking by
 namespace wm {
 
 class Animator;
