@@ -135,5 +135,35 @@ TEST(HeardOutput, TheTogglesInALevelsOptionsSilenceTheMusicAtOnceAndBringItBack)
   EXPECT_GT(game.disk().Peak(on, game.disk().Mark()), 1000) << "the music comes back";
 }
 
+// The mix keeps headroom: a level played for a while, with the music, the
+// swaps, the matches, the counters and the bombs landing on top of each
+// other, never reaches full scale, and is still well heard. A burst of every
+// effect at once over the music (a cascade into a cure) does not clip either.
+TEST(HeardOutput, ALevelPlayedForAWhileNeverReachesFullScaleAndIsWellHeard) {
+  HeardGame game(/*soundOn=*/true, /*inALevel=*/true, /*autoplay=*/true);
+  ASSERT_NE(game.real(), nullptr);
+  const size_t start = game.disk().Mark();
+  game.RunFor(8.0);
+  const size_t played = game.disk().Mark();
+  ASSERT_GT(played, start + 4 * 44100u) << "the device played less than a second";
+  EXPECT_GT(game.real()->effectsPlayed(), 20) << "the built-in player should have made the board sound";
+  EXPECT_EQ(game.disk().FullScale(start, played), 0u) << "samples at full scale: the mix clipped";
+  const int peak = game.disk().Peak(start, played);
+  EXPECT_LT(peak, 32767 * 95 / 100) << "no headroom left";
+  EXPECT_GT(peak, 32767 / 4) << "the level is too quiet to hear well";
+  EXPECT_GT(game.disk().Rms(start, played), 1000.0) << "the level is too quiet to hear well";
+
+  const char* const everything[] = {"bomb", "match", "score", "score", "score", "cure", "star", "swap",
+                                    "bomb", "match", "score", "thaw",  "win",   "tap",  "button"};
+  const size_t burst = game.disk().Mark();
+  game.RunFor(0.05, [&] {
+    for (const char* e : everything) game.engine().audio().PlayEffect(e, 1, false);
+  });
+  game.RunFor(1.5);
+  const size_t after = game.disk().Mark();
+  EXPECT_EQ(game.disk().FullScale(burst, after), 0u) << "every effect at once over the music clipped";
+  EXPECT_GT(game.disk().Peak(burst, after), 32767 / 4) << "the burst should be loud";
+}
+
 }  // namespace
 }  // namespace wm::test

@@ -97,7 +97,10 @@ TEST(AudioTest, MusicLoopsHonourMuteAndChangeWithAFade) {
   EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_EQ(Mix_VolumeMusic(-1), 0);  // muted music keeps its place, silently
   audio->SetMusicMuted(false);
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  // Heard again at its own level, which leaves the effects room above it.
+  EXPECT_EQ(Mix_VolumeMusic(-1), audio->musicVolume());
+  EXPECT_GT(audio->musicVolume(), 0);
+  EXPECT_LT(audio->musicVolume(), MIX_MAX_VOLUME);
 
   audio->PlayMusic("music_menu", false);  // the same loop again: it carries on
   EXPECT_NE(Mix_FadingMusic(), MIX_FADING_OUT);

@@ -86,9 +86,21 @@ void SdlAudio::OpenInPlaceOfSilent(Engine& engine, const std::string& soundsDir)
   if (!music.empty()) engine.audio().PlayMusic(music, musicMuted);
 }
 
-SdlAudio::SdlAudio(std::string soundsDir) : dir_(std::move(soundsDir)) {}
+SdlAudio::SdlAudio(std::string soundsDir) : dir_(std::move(soundsDir)), voices_(kChannels) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) && channels > 0) frameBytes_ = 2 * channels;
+  Mix_SetPostMix(&SdlAudio::CountMixed, this);
+}
+
+void SdlAudio::CountMixed(void* self, uint8_t*, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  if (audio->counting_.load(std::memory_order_relaxed) && len > 0)
+    audio->mixedFrames_.fetch_add(static_cast<uint64_t>(len / audio->frameBytes_), std::memory_order_relaxed);
+}
 
 SdlAudio::~SdlAudio() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltMusic();
   Mix_HaltChannel(-1);
   for (auto& [n, m] : music_)
@@ -107,6 +119,8 @@ Mix_Chunk* SdlAudio::Effect(const std::string& name) {
   const std::string path = dir_ + "/" + name + ".wav";
   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
   if (!c) std::fprintf(stderr, "wardmatch: cannot load effect %s (%s)\n", path.c_str(), Mix_GetError());
+  // The chunk is in the device's format: 16-bit samples, interleaved.
+  else envelopes_[name] = PeakEnvelope::Of(reinterpret_cast<const int16_t*>(c->abuf), c->alen / 2, frameBytes_ / 2);
   effects_[name] = c;  // a missing file is reported once, not on every play
   return c;
 }
@@ -119,6 +133,19 @@ Mix_Music* SdlAudio::Music(const std::string& name) {
   if (!m) std::fprintf(stderr, "wardmatch: cannot load music %s (%s)\n", path.c_str(), Mix_GetError());
   music_[name] = m;
   return m;
+}
+
+int SdlAudio::MusicPeak(const std::string& name) {
+  auto it = musicPeaks_.find(name);
+  if (it != musicPeaks_.end()) return it->second;
+  // Decoded whole once, only to measure it; the loop itself streams.
+  int peak = MixHeadroom::kFullScale;
+  if (Mix_Chunk* decoded = Mix_LoadWAV((dir_ + "/" + name + ".ogg").c_str())) {
+    peak = PeakEnvelope::Of(reinterpret_cast<const int16_t*>(decoded->abuf), decoded->alen / 2, frameBytes_ / 2).Peak();
+    Mix_FreeChunk(decoded);
+  }
+  musicPeaks_[name] = peak;
+  return peak;
 }
 
 bool SdlAudio::LoadEffect(const std::string& name) { return Effect(name) != nullptr; }
@@ -136,11 +163,38 @@ void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
     if (ch >= 0) Mix_HaltChannel(ch);
   }
   if (ch < 0) return;
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(ch, c, 0) >= 0) ++effectsPlayed_;
+  // What else is under way, and how loud it may still get.
+  std::vector<MixHeadroom::Voice> playing;
+  std::vector<int> channels;
+  for (int i = 0; i < kChannels; ++i)
+    if (i != ch && Mix_Playing(i) && voices_[static_cast<size_t>(i)].sound) {
+      playing.push_back(voices_[static_cast<size_t>(i)]);
+      channels.push_back(i);
+    }
+  const PeakEnvelope& sound = envelopes_[name];
+  const uint64_t now = mixedFrames_.load(std::memory_order_relaxed);
+  float gain = headroom_.Fit(sound, volume, now, playing);
+  // Far too little room to be heard: the oldest effects under way make way.
+  while (gain < volume / 4 && !playing.empty()) {
+    size_t oldest = 0;
+    for (size_t i = 1; i < playing.size(); ++i)
+      if (playing[i].started < playing[oldest].started) oldest = i;
+    Mix_HaltChannel(channels[oldest]);
+    playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(oldest));
+    channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(oldest));
+    gain = headroom_.Fit(sound, volume, now, playing);
+  }
+  // Rounded down, so the mixer never plays it louder than the room allows.
+  const int vol = static_cast<int>(std::floor(gain * MIX_MAX_VOLUME));
+  if (vol <= 0) return;
+  Mix_Volume(ch, vol);
+  if (Mix_PlayChannel(ch, c, 0) >= 0) {
+    voices_[static_cast<size_t>(ch)] = {&sound, now, static_cast<float>(vol) / MIX_MAX_VOLUME};
+    ++effectsPlayed_;
+  }
 }
 
-void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ || muted_ ? 0 : MIX_MAX_VOLUME); }
+void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ || muted_ ? 0 : musicVolume_); }
 
 void SdlAudio::PlayMusic(const std::string& name, bool muted) {
   musicMuted_ = muted;
@@ -165,10 +219,13 @@ void SdlAudio::SetMuted(bool muted) {
 void SdlAudio::PauseAll(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  // Paused effects do not move on, so neither does the count their places are read from.
   if (paused) {
     Mix_Pause(-1);
     Mix_PauseMusic();
+    counting_ = false;
   } else {
+    counting_ = true;
     Mix_Resume(-1);
     Mix_ResumeMusic();
     Update();
@@ -194,6 +251,9 @@ void SdlAudio::Update() {
   if (wanted_.empty()) return;
   current_ = wanted_;  // also when the file is missing, so it is not retried every frame
   if (Mix_Music* m = Music(wanted_)) {
+    const int peak = MusicPeak(wanted_);
+    musicVolume_ = static_cast<int>(std::floor(MixHeadroom::MusicGain(peak) * MIX_MAX_VOLUME));
+    headroom_.SetMusic(peak, static_cast<float>(musicVolume_) / MIX_MAX_VOLUME);
     ApplyMusicVolume();
     Mix_FadeInMusic(m, -1, kFadeMs);
   }

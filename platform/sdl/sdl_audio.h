@@ -5,12 +5,20 @@
 // all); the fade advances in Update(), which the SDL backend calls every
 // frame from PumpEvents.
 //
+// The mix keeps headroom (platform/sdl/mix_headroom.h): the music plays
+// under the effects, and an effect that lands on others starts as loud as
+// the room left under the ceiling allows, so the sum never clips.
+//
 // SDL_mixer is one global mixer, so only one SdlAudio should be open at a time.
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio_service.h"
+#include "platform/sdl/mix_headroom.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -53,12 +61,17 @@ class SdlAudio final : public AudioService {
   bool musicMuted() const { return musicMuted_; }
   bool paused() const { return paused_; }
   int effectsPlayed() const { return effectsPlayed_; }
+  /// The music's volume in the mixer (0 .. 128) while it is heard.
+  int musicVolume() const { return musicVolume_; }
 
  private:
   explicit SdlAudio(std::string soundsDir);
   Mix_Chunk* Effect(const std::string& name);
   Mix_Music* Music(const std::string& name);
   void ApplyMusicVolume();
+  /// The loudest sample of a music loop, decoded once (full scale when it cannot be).
+  int MusicPeak(const std::string& name);
+  static void CountMixed(void* self, uint8_t* stream, int len);
 
   std::string dir_;
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be missing
@@ -70,6 +83,16 @@ class SdlAudio final : public AudioService {
   bool muted_ = false;  // the sound setting: everything silent
   bool paused_ = false;
   int effectsPlayed_ = 0;
+
+  MixHeadroom headroom_;
+  std::map<std::string, PeakEnvelope> envelopes_;  // per loaded effect
+  std::map<std::string, int> musicPeaks_;
+  std::vector<MixHeadroom::Voice> voices_;  // per mixer channel: what it last started
+  int musicVolume_ = 128;
+  int frameBytes_ = 4;
+  // Frames the device has mixed (not counting while paused), from the mixer's thread.
+  std::atomic<uint64_t> mixedFrames_{0};
+  std::atomic<bool> counting_{true};
 };
 
 }  // namespace wm

@@ -3,6 +3,7 @@
 // points the driver at a file of its own, opens the real sound service, and
 // reads back the mixed samples between two moments it marked.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,32 @@ class DiskAudio {
       peak = std::max(peak, s < 0 ? -static_cast<int>(s) : static_cast<int>(s));
     }
     return peak;
+  }
+  /// Samples between two marks that reach full scale (either rail): where
+  /// the mix clipped.
+  size_t FullScale(size_t from, size_t to) const {
+    const std::string bytes = ReadBytes(path_);
+    to = std::min(to, bytes.size());
+    size_t n = 0;
+    for (size_t i = from; i + 1 < to; i += 2) {
+      int16_t s;
+      std::memcpy(&s, bytes.data() + i, 2);
+      if (s == INT16_MAX || s == INT16_MIN) ++n;
+    }
+    return n;
+  }
+  /// Root mean square of the samples between two marks, 0 .. 32768.
+  double Rms(size_t from, size_t to) const {
+    const std::string bytes = ReadBytes(path_);
+    to = std::min(to, bytes.size());
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = from; i + 1 < to; i += 2, ++n) {
+      int16_t s;
+      std::memcpy(&s, bytes.data() + i, 2);
+      sum += static_cast<double>(s) * s;
+    }
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
   }
   const std::string& path() const { return path_; }
 
