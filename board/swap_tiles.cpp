@@ -59,6 +59,9 @@ void SwapTiles::TileCellUp(SceneObject*) {
   to2.localPosition = pos2;
 
   if (!makesRun || t->IsFrozen() || t2->IsFrozen()) {
+    // Each starts towards the other and springs back: the swap was tried, and refused.
+    t->RefuseToward(lastDown->col - p->col, lastDown->row - p->row);
+    t2->RefuseToward(p->col - lastDown->col, p->row - lastDown->row);
     t->Refuse();
     t2->Refuse();
     PlayBoardSound(object(), "refuse");

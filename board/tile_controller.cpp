@@ -92,6 +92,11 @@ void TileController::NonScoreMatch() { Fire("NonScoreMatch"); }
 void TileController::Throbbing(bool throbbing) {
   if (animator) animator->SetBool("Throbbing", throbbing);
 }
+void TileController::RefuseToward(int dCol, int dRow) {
+  if (!animator) return;
+  animator->SetBool("RefuseAcross", dCol != 0);
+  animator->SetBool("RefuseBack", dCol < 0 || (dCol == 0 && dRow < 0));
+}
 void TileController::Bomb(bool isBomb) {
   if (animator) animator->SetBool("Bomb", isBomb);
 }

@@ -53,6 +53,11 @@ class TileController final : public Component {
   void NonScoreMatch();
   void Throbbing(bool throbbing);
   void Bomb(bool bomb);
+  /// Which way the refusal's nudge goes: towards the cell the tile would have
+  /// swapped with, `dCol` columns and `dRow` rows away (one of them 0). Sets
+  /// the booleans "RefuseAcross" (along the row) and "RefuseBack" (left or
+  /// up); call it before Refuse().
+  void RefuseToward(int dCol, int dRow);
 
   /// Animation event at the end of "Matched".
   void MatchedAnimationComplete();

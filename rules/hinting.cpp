@@ -1,5 +1,7 @@
 #include "rules/hinting.h"
 
+#include <cmath>
+
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "platform/animator.h"
@@ -24,6 +26,17 @@ void Hinting::ClearHint() {
     for (TileController* tile : engine().FindAll<TileController>()) tile->Throbbing(false);
   hasHints = false;
   hintFrom_ = hintTo_ = nullptr;
+  if (arrow) arrow->SetActive(false);
+}
+
+void Hinting::ShowArrow() {
+  if (!arrow || !hintFrom_ || !hintTo_) return;
+  const Vec3 from = hintFrom_->object().worldPosition();
+  const Vec3 to = hintTo_->object().worldPosition();
+  arrow->SetWorldPosition({(from.x + to.x) / 2, (from.y + to.y) / 2, 0});
+  constexpr float kDegrees = 180.0f / 3.14159265f;
+  arrow->localRotation = std::atan2(to.y - from.y, to.x - from.x) * kDegrees;
+  arrow->SetActive(true);
 }
 
 void Hinting::OnLateFrame() {
@@ -58,6 +71,7 @@ void Hinting::OnLateFrame() {
   }
   for (TileController* tile : *tiles) tile->Throbbing(true);
   hasHints = true;
+  ShowArrow();
   // At rest the hint stays until the next move. While a cascade goes on the
   // check stays on, to look at the hint again once the board rests.
   if (BoardIsStill()) SetEnabled(false);

@@ -14,6 +14,7 @@
 namespace wm {
 
 class Random;
+class SceneObject;
 class TileCellController;
 class TileController;
 
@@ -23,6 +24,9 @@ class Hinting : public Component {
   float timeSinceLastMove = 0.0f;  // seconds since the last move or the last attempt
   float timeBeforeHint = 3.0f;     // seconds of idle time before a hint
   bool hasHints = false;           // a hint is showing
+  /// Shown between the two cells of the hinted swap, turned to point the way
+  /// the hinted tile moves (its local +x); hidden with the hint. Optional.
+  SceneObject* arrow = nullptr;
 
   /// moveMade handler: hides the hint and restarts the idle count.
   void MoveMade();
@@ -38,6 +42,7 @@ class Hinting : public Component {
   /// The hinted swap still matches the tiles that throb.
   bool HintStillHolds();
   void ClearHint();
+  void ShowArrow();
   void DropBottom();
   static void Shuffle(std::vector<TileCellController*>& tileCells, Random& random);
 

@@ -62,10 +62,18 @@ void BuildTile(SceneObject& root, Channels& ch) {
   SceneObject& visual = engine.CreateObject("Visual", &root);
   visual.SetRect(92, 92);
   visual.Add<FadeGroup>();
+  // Behind the pill: the hint's glow, which only the hint's animation shows.
+  AddImage(visual, "Glow", "hint_glow", 118, false).Get<Image>()->color.a = 0;
   SceneObject& pill = AddImage(visual, "Pill", "pill_red", 84, false);
   SceneObject& frozen = AddImage(visual, "Frozen", "tile_frozen", 96, false);
   frozen.SetActive(false);
-  SceneObject& bomb = AddImage(visual, "Bomb", "tile_bomb", 56, false);
+  // A bomb reads at a glance: a red ring round the whole tile and a big
+  // bomb in its corner with a fuse that sparks; the pill's colours stay in view.
+  SceneObject& bomb = AddImage(visual, "Bomb", "bomb_ring", 100, false);
+  SceneObject& badge = AddImage(bomb, "Badge", "tile_bomb", 58, false);
+  badge.localPosition = {22, -20, 0};
+  AddImage(bomb, "Spark", "bomb_spark", 26, false).localPosition = {41, 3, 0};
+  bomb.Add<Animator>(&BombMarkAnimation());
   bomb.SetActive(false);
 
   auto& tile = root.Add<TileController>();

@@ -33,6 +33,7 @@
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
 #include "scenes/scene_context.h"
+#include "scenes/tile_animations.h"
 
 namespace wm {
 namespace {
@@ -253,6 +254,13 @@ void BuildPlayRules(PlayScene& s) {
 
   // On from the start: a stuck player gets a hint before the first move too.
   s.hinting = &s.boardArea->Add<Hinting>();
+  // The hint's arrow is drawn over the tiles and under the dialogs; it never takes the pointer.
+  SceneObject& arrow = Obj(*s.overlayLayer, "HintArrow", {}, 84, 54);
+  arrow.SetSiblingIndex(0);
+  MakeImage(arrow, "Picture", "hint_arrow", {}, 84, 54);
+  arrow.Add<Animator>(&HintArrowAnimation());
+  arrow.SetActive(false);
+  s.hinting->arrow = &arrow;
 
   BuildObjectiveDialog(screen, play);
   SceneObject& options = BuildOptionsDialog(screen, play);

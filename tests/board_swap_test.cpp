@@ -15,6 +15,7 @@
 #include "platform/animator.h"
 #include "platform/audio_service.h"
 #include "platform/pointer_input.h"
+#include "platform/ui.h"
 #include "state/game_state.h"
 #include "tests/support/board_world.h"
 
@@ -90,6 +91,46 @@ TEST(BoardSwap, RefusedSwapsShakeBothTilesAndMoveNothing) {
     EXPECT_EQ(w.Text(), before);
     EXPECT_EQ(w.state().moves, 99);
     EXPECT_EQ(EffectCount(w, "refuse"), 1);
+  }
+}
+
+// A refusal a player notices: both tiles set off towards each other, flush
+// red, and spring back to their places, along the row or the column swiped.
+TEST(BoardSwap, ARefusedSwapNudgesBothTilesTowardsEachOtherAndBack) {
+  struct Case {
+    const char* what;
+    int fromCol, fromRow, toCol, toRow;
+  };
+  const Case cases[] = {
+      {"right", 1, 0, 2, 0}, {"left", 2, 0, 1, 0}, {"down", 1, 0, 1, 1}, {"up", 1, 1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardWorld w({"B R Y B", "Y G R G", "N N N N"});  // no swap among these makes a run
+    TileController* from = w.TileAt(c.fromCol, c.fromRow);
+    TileController* to = w.TileAt(c.toCol, c.toRow);
+    SceneObject* fromVisual = from->object().FindChild("Visual");
+    SceneObject* toVisual = to->object().FindChild("Visual");
+    ASSERT_TRUE(fromVisual && toVisual);
+    // The way from the pressed tile to its partner on screen (y up).
+    const float dx = static_cast<float>(c.toCol - c.fromCol), dy = static_cast<float>(c.fromRow - c.toRow);
+    w.Swipe(c.fromCol, c.fromRow, c.toCol, c.toRow);
+    float fromReach = 0, toReach = 0, reddest = 1;
+    for (int f = 0; f < 30; ++f) {
+      w.Step();
+      fromReach = std::max(fromReach, fromVisual->localPosition.x * dx + fromVisual->localPosition.y * dy);
+      toReach = std::max(toReach, -(toVisual->localPosition.x * dx + toVisual->localPosition.y * dy));
+      reddest = std::min(reddest, from->tileImage->color.g);
+    }
+    EXPECT_EQ(w.channels.badMoveMade.raiseCount(), 1);
+    EXPECT_GE(fromReach, 20.0f) << "the pressed tile should start towards its partner";
+    EXPECT_GE(toReach, 20.0f) << "the partner should start towards the pressed tile";
+    EXPECT_LT(reddest, 0.8f) << "the refused tile should flush red";
+    for (SceneObject* v : {fromVisual, toVisual}) {
+      EXPECT_EQ(v->localPosition.x, 0.0f) << "back in its place";
+      EXPECT_EQ(v->localPosition.y, 0.0f) << "back in its place";
+    }
+    EXPECT_EQ(from->tileImage->color.g, 1.0f) << "its colour back";
+    EXPECT_TRUE(from->ReadyForMatching() && to->ReadyForMatching());
   }
 }
 
