@@ -163,7 +163,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WM_HOMEPAGE}")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps reads the binary's NEEDED libraries, so the Depends line
-# follows what was really linked (libsdl2-2.0-0, libsdl2-image-2.0-0, ...).
+# follows what was really linked (libsdl2-2.0-0, libsdl2-image-2.0-0, zlib1g for
+# the compressed raster cache, ...).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text needs a font; the game falls back to DejaVu Sans from the system.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")

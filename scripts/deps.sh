@@ -7,7 +7,7 @@ set -euo pipefail
 # Building and running the game.
 run_packages=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
-  nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core gettext)
+  nlohmann-json3-dev libsqlite3-dev zlib1g-dev fonts-dejavu-core gettext)
 # The tests, the benchmarks, the fuzz build and the package checks.
 test_packages=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file man-db lintian
   xvfb xauth x11-utils piuparts debootstrap clang libclang-rt-14-dev llvm)

@@ -442,7 +442,7 @@ TEST_F(RenderTest, RunPresentsOnlyFramesThatChangeThePicture) {
   EXPECT_EQ(At(-47, 0).a, 0);
 }
 
-TEST_F(RenderTest, SpritesRasteriseLazilyOncePerAtlas) {
+TEST_F(RenderTest, SpritesRasteriseLazilyOnceEach) {
   AddImage("a", "rt_white", {-100, 0}, {100, 100});
   AddImage("b", "rt_white", {100, 0}, {100, 100});
   AddImage("c", "rt_green", {0, 200}, {100, 100});
@@ -522,7 +522,10 @@ class RasterCacheTest : public RenderTest {
     ASSERT_TRUE(backend_.Open(o));
     Draw();
   }
-  std::vector<fs::path> CacheFiles() const {
+  /// The files of the cache, once the backend has closed: rasters are kept
+  /// on disk by the workers after they are drawn.
+  std::vector<fs::path> CacheFiles() {
+    backend_.Close();
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(cache_, ec)) files.push_back(e.path());
@@ -548,19 +551,14 @@ TEST_F(RasterCacheTest, ADamagedStaleOrHostileCacheFileIsDroppedAndMadeAfresh) {
   const fs::path file = files.front();
   EXPECT_EQ(file.filename().string().find("rt_cached"), std::string::npos) << "the name is a hash, not the sprite's";
   const std::string good = Bytes(file);
-  ASSERT_GT(good.size(), 28u);
+  ASSERT_GT(good.size(), kRasterFileHeaderBytes);
+  EXPECT_LT(good.size(), 100u * 100u * 4u / 10) << "kept compressed";
   auto u32 = [](std::string s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
     return s;
   };
-  // Blue pixels under the checksum of the orange ones: read as valid, the
-  // sprite would come out blue.
-  std::string blue = good;
-  for (size_t i = 28; i + 4 <= blue.size(); i += 4) {
-    blue[i] = 0;
-    blue[i + 1] = 0;
-    blue[i + 2] = static_cast<char>(255);
-  }
+  std::string flipped = good;
+  flipped[good.size() - 3] ^= 0x08;  // in the stream's own check of the pixels
   // The first format, whose loader read four bytes a pixel into a surface of
   // the pixel format the file named: one byte a pixel wrote past it.
   std::string firstFormat = u32(u32(u32(std::string("WMR1") + std::string(12, '\0'), 4, 64), 8, 64), 12, 0x13000801u);
@@ -571,16 +569,19 @@ TEST_F(RasterCacheTest, ADamagedStaleOrHostileCacheFileIsDroppedAndMadeAfresh) {
   };
   const Case cases[] = {
       {"first format, one byte a pixel", firstFormat},
-      {"another version", u32(good, 4, 1)},
+      {"another version", u32(good, 4, 2)},
       {"cut short", good.substr(0, good.size() / 2)},
       {"a tail added", good + std::string(4096, '\x55')},
       {"header claims one pixel", u32(u32(good, 12, 1), 16, 1)},
-      {"pixels that do not match the checksum", blue},
+      {"a stream that does not match its check", flipped},
+      {"a foreign file", "\x89PNG\r\n\x1a\n"},
+      {"oversized", good + std::string(kRasterFileMaxBytes, '\0')},
       {"empty", ""},
   };
   for (const Case& c : cases) {
     Write(file, c.bytes);
     StartAndDraw();
+    SCOPED_TRACE(c.what);
     EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
     EXPECT_EQ(CacheFiles().size(), 1u) << c.what;
     EXPECT_EQ(Bytes(file), good) << c.what << ": the damaged file is replaced by a sound one";
@@ -599,14 +600,32 @@ TEST_F(RasterCacheTest, ADamagedStaleOrHostileCacheFileIsDroppedAndMadeAfresh) {
     StartAndDraw();
     EXPECT_RGBA_NEAR(At(0, 0), 0, 0, 255, 255, 2);
   }
-  // A folder in the file's place cannot be replaced; the art still shows.
+  // A folder in the file's place goes too, and a sound file takes its place.
   fs::remove(file);
   fs::create_directories(file / "inside");
   StartAndDraw();
   EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
+  EXPECT_EQ(CacheFiles().size(), 1u);
+  EXPECT_EQ(Bytes(file), good);
 }
 
-TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndItsScaleIsUsed) {
+TEST_F(RasterCacheTest, WhatEarlierVersionsAndOthersLeftInTheCacheIsRemovedAtStart) {
+  fs::create_directories(cache_);
+  // A raster of the version before (raw pixels), of another sprite, and a file nobody made.
+  std::string older("WMRC", 4);
+  older += std::string("\x02\0\0\0RGBA\x40\0\0\0\x40\0\0\0", 16) + std::string(8, '\0');
+  older += std::string(64 * 64 * 4, '\x20');
+  Write(cache_ / "5ba98c02e57154e9.raster", older);
+  Write(cache_ / "notes.txt", "hello");
+  AddImage("cached", "rt_cached", {0, 0}, {200, 200});
+  StartAndDraw();
+  EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 2);
+  const auto files = CacheFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(RasterFileLooksCurrent(files.front().string())) << files.front();
+}
+
+TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndTheArtIsRasterisedAtItsDrawnSize) {
   std::vector<std::string> tags;
   int widthSeen = 0;
   static const SpriteAtlas third{"atlas3x", 2.0f};
@@ -615,7 +634,7 @@ TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndItsScaleIsUsed) {
     widthSeen = engine_.screenWidthPixels;
     cb(&third);
   });
-  AddImage("a", "rt_white", {0, 0}, {100, 100});
+  AddImage("a", "rt_halves", {0, 0}, {200, 100});
   Draw();
   Draw();
   AtlasService::Instance().Unsubscribe(token);
@@ -624,16 +643,20 @@ TEST_F(RenderTest, AtlasIsAskedForWithTheWindowWidthAndItsScaleIsUsed) {
   EXPECT_EQ(widthSeen, kW);
   EXPECT_EQ(backend_.atlasName(), "atlas3x");
   EXPECT_FLOAT_EQ(backend_.atlasScale(), 2.0f);
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);  // 100 units at scale 2
+  // 200 units at 0.5 pixels a unit, whatever the atlas's scale (it would have made 400).
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 100);
 }
 
-TEST_F(RenderTest, WithoutAnAtlasLoaderTheScaleFollowsTheWidth) {
+TEST_F(RenderTest, WithoutAnAtlasLoaderTheAtlasFollowsTheWidthAndTheArtItsDrawnSize) {
   ASSERT_FALSE(AtlasService::Instance().hasSubscribers());
-  AddImage("a", "rt_white", {0, 0}, {100, 100});
+  AddImage("a", "rt_halves", {0, 0}, {200, 100});
+  AddImage("flat", "rt_white", {0, 300}, {300, 300});
   Draw();
   EXPECT_EQ(backend_.atlasName(), "atlas1x");  // 360 pixels wide
   EXPECT_NEAR(backend_.atlasScale(), 2.0f / 3.0f, 1e-6);
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 100);
+  // One plain rectangle looks the same at any size: its art's own size, whatever it fills.
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 100);
 
   BackendOptions o;
   o.headless = true;
@@ -644,22 +667,90 @@ TEST_F(RenderTest, WithoutAnAtlasLoaderTheScaleFollowsTheWidth) {
   Draw();
   EXPECT_EQ(engine_.screenWidthPixels, 1080);
   EXPECT_EQ(backend_.atlasName(), "atlas3x");
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 200);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 300);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 100);
 }
 
-TEST_F(RenderTest, ObjectsDrawnLargerThanTheAtlasAreRasterisedSharper) {
+TEST_F(RenderTest, ObjectsDrawnLargerAreRasterisedSharperAndSmallerOnceTheyHoldStill) {
   SceneObject& o = AddImage("a", "rt_halves", {0, 0}, {200, 100});
-  // One plain rectangle looks the same at any size: it keeps its atlas raster.
   SceneObject& flat = AddImage("flat", "rt_white", {0, 300}, {100, 100});
   Draw();
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 134);
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 100);
   o.localScale = {4, 4, 1};  // 800 units = 400 pixels on this target
   flat.localScale = {4, 4, 1};
   Draw();
-  EXPECT_GE(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 400);
-  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 67);
+  const int grown = backend_.SpriteRasterWidth(SpriteNamed("rt_halves"));
+  EXPECT_GE(grown, 400);
+  EXPECT_LE(grown, 500) << "room to grow, not a picture of any size";
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_white")), 100);
   EXPECT_EQ(backend_.stats().spritesRasterised, 3);
+  // Every pixel already shows the sharper raster: red left, blue right, up to the edges.
+  EXPECT_RGBA_NEAR(At(-350, 0), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(350, 0), 0, 0, 255, 255, 2);
+  // Held at its first size again for a while: rasterised at exactly that, once.
+  o.localScale = {1, 1, 1};
+  for (int i = 0; i < 40; ++i) Draw();
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 100);
+  EXPECT_EQ(backend_.stats().spritesRasterised, 4);
+  EXPECT_RGBA_NEAR(At(-95, 0), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(95, 0), 0, 0, 255, 255, 2);
+}
+
+TEST_F(RenderTest, APictureNoLongerDrawnGivesItsTextureBackAndComesBackWhenShown) {
+  SceneObject& a = AddImage("a", "rt_halves", {0, 0}, {200, 100});
+  AddImage("b", "rt_green", {0, 300}, {100, 100});
+  Draw();
+  EXPECT_EQ(backend_.stats().textureCount, 2);
+  a.SetActive(false);
+  for (uint64_t i = 0; i < 70; ++i) Draw();
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 0);
+  EXPECT_EQ(backend_.stats().textureCount, 1);
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_green")), 100) << "drawn all along";
+  a.SetActive(true);
+  Draw();
+  EXPECT_EQ(backend_.SpriteRasterWidth(SpriteNamed("rt_halves")), 100);
+  EXPECT_RGBA_NEAR(At(-50, 0), 255, 0, 0, 255, 2);
+  EXPECT_RGBA_NEAR(At(50, 0), 0, 0, 255, 255, 2);
+}
+
+TEST_F(RenderTest, TheFrameIsTheSameWhetherArtIsRasterisedOnWorkersOrInOrder) {
+  // The game's own art, some of it turned, scaled and stretched.
+  const char* sprites[] = {"background_menu", "logo", "button_green", "pill_red", "pill_blue_yellow",
+                           "star_full", "patient_card", "icon_audio_on", "body_1", "face_2"};
+  int i = 0;
+  for (const char* name : sprites) {
+    SceneObject& o = AddImage(name, name, {-300.0f + 60.0f * static_cast<float>(i), 500.0f - 100.0f * static_cast<float>(i)},
+                              {180.0f + 10.0f * static_cast<float>(i), 120});
+    o.localRotation = static_cast<float>(i % 3) * 17.0f;
+    o.Get<Image>()->preserveAspect = i % 2 == 0;
+    ++i;
+  }
+  SceneObject& background = *engine_.sceneRoot().child(0);
+  background.localPosition = {0, 0, 0};
+  background.localRotation = 0;
+  background.SetRect(720, 1280);
+  std::vector<std::vector<uint8_t>> frames;
+  for (int threads : {0, 1, 6}) {
+    BackendOptions o;
+    o.headless = true;
+    o.width = 450;
+    o.height = 800;
+    o.assetsDir = WM_SOURCE_ASSETS;
+    o.rasterThreads = threads;
+    ASSERT_TRUE(backend_.Open(o));
+    const int before = backend_.stats().spritesRasterised;
+    Draw();
+    SDL_Surface* s = backend_.targetSurface();
+    ASSERT_NE(s, nullptr);
+    const auto* p = static_cast<const uint8_t*>(s->pixels);
+    frames.emplace_back(p, p + static_cast<size_t>(s->pitch) * s->h);
+    EXPECT_EQ(backend_.stats().spritesRasterised - before, 10) << threads << " workers";
+  }
+  EXPECT_TRUE(frames[0] == frames[1]) << "one worker";
+  EXPECT_TRUE(frames[0] == frames[2]) << "six workers";
+  size_t opaque = 0;
+  for (size_t k = 3; k < frames[0].size(); k += 4) opaque += frames[0][k] != 0;
+  EXPECT_GT(opaque, frames[0].size() / 4 * 9 / 10) << "the art was drawn, the background all over";
 }
 
 TEST_F(RenderTest, LetterboxKeepsTheDesignAspectInAWideTarget) {

@@ -35,6 +35,9 @@ struct BackendOptions {
   std::string rasterCacheDir;
   /// Rasterising that takes at least this long is kept in rasterCacheDir (ns); 0 keeps every raster.
   uint64_t rasterCacheAfterNs = 8000000;
+  /// Worker threads that rasterise art: -1 one per core (bounded), 0 none
+  /// (in order on the drawing thread; the pixels are the same).
+  int rasterThreads = -1;
   std::string title = "Ward Match";
   /// The window's class (X11) and app id (Wayland): the desktop entry's
   /// name, so that the desktop ties the running window to its launcher.

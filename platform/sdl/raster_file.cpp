@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -22,77 +23,19 @@ constexpr char kLayout[4] = {'R', 'G', 'B', 'A'};
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-void PutU64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 uint32_t GetU32(const uint8_t* p) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
   return v;
 }
-uint64_t GetU64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return v;
+
+uint32_t HeaderCheck(const uint8_t* hdr) {
+  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), hdr, 24));
 }
-
-/// A 64-bit checksum that takes eight bytes a step: a big background is
-/// some megabytes, and reading it back must stay a matter of milliseconds.
-/// It catches damage and stale files, not a forger; the size checks alone
-/// keep a forged file from doing harm.
-class Checksum {
- public:
-  /// Bytes may come in pieces of any size (a row at a time): the sum is that of the whole.
-  void Add(const uint8_t* p, size_t n) {
-    size_t i = 0;
-    while (fill_ != 0 && i < n) Put(p[i++]);
-    for (; i + 8 <= n; i += 8) Mix(GetU64(p + i));
-    while (i < n) Put(p[i++]);
-    total_ += n;
-  }
-  uint64_t value() const {
-    Checksum c = *this;
-    if (c.fill_ != 0) c.Mix(c.word_);
-    c.Mix(total_);
-    uint64_t h = c.h_;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h;
-  }
-
- private:
-  void Put(uint8_t b) {
-    word_ |= static_cast<uint64_t>(b) << (8 * fill_);
-    if (++fill_ == 8) {
-      Mix(word_);
-      word_ = 0;
-      fill_ = 0;
-    }
-  }
-  void Mix(uint64_t w) {
-    h_ ^= w;
-    h_ *= 0x9e3779b97f4a7c15ull;
-    h_ ^= h_ >> 31;
-  }
-  uint64_t h_ = 0x6a09e667f3bcc909ull;
-  uint64_t word_ = 0;  // bytes of a word not yet complete
-  unsigned fill_ = 0;  // how many
-  uint64_t total_ = 0;
-};
 
 bool SizeAllowed(uint64_t w, uint64_t h) {
   return w >= 1 && h >= 1 && w <= static_cast<uint64_t>(kRasterFileMaxWidth) &&
-         h <= static_cast<uint64_t>(kRasterFileMaxHeight);
-}
-
-/// The header with everything but the checksum filled in.
-void FillHeader(uint8_t* hdr, uint32_t w, uint32_t h) {
-  std::memcpy(hdr, kMagic, 4);
-  PutU32(hdr + 4, kRasterFileVersion);
-  std::memcpy(hdr + 8, kLayout, 4);
-  PutU32(hdr + 12, w);
-  PutU32(hdr + 16, h);
+         h <= static_cast<uint64_t>(kRasterFileMaxHeight) && w * h <= kRasterFileMaxPixels;
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
@@ -143,19 +86,76 @@ class Fd {
   int fd_;
 };
 
+/// The rows deflated: fast over slow, the pictures are flat enough that
+/// the quickest level already takes them to a small part of their size.
+bool Deflate(int width, int height, const uint8_t* rows, size_t pitch, std::vector<uint8_t>& out) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+  out.resize(deflateBound(&z, static_cast<uLong>(rowBytes * static_cast<size_t>(height))));
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = Z_OK;
+  for (int y = 0; y < height && rc == Z_OK; ++y) {
+    z.next_in = const_cast<Bytef*>(rows + static_cast<size_t>(y) * pitch);
+    z.avail_in = static_cast<uInt>(rowBytes);
+    rc = deflate(&z, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+    if (y + 1 < height && rc == Z_OK && z.avail_in != 0) rc = Z_BUF_ERROR;
+  }
+  const bool ok = rc == Z_STREAM_END;
+  out.resize(ok ? z.total_out : 0);
+  deflateEnd(&z);
+  return ok;
+}
+
+/// The checks of the header alone, against a file of `fileBytes`; on
+/// success `w`, `h` and `stream` are what it names.
+bool CheckHeader(const uint8_t* hdr, uint64_t fileBytes, uint64_t& w, uint64_t& h, uint64_t& stream,
+                 std::string* why) {
+  if (std::memcmp(hdr, kMagic, 4) != 0) return Fail(why, "not a raster file");
+  if (GetU32(hdr + 4) != kRasterFileVersion) return Fail(why, "version " + std::to_string(GetU32(hdr + 4)));
+  if (std::memcmp(hdr + 8, kLayout, 4) != 0) return Fail(why, "not RGBA pixels");
+  if (GetU32(hdr + 24) != HeaderCheck(hdr)) return Fail(why, "header check does not match");
+  w = GetU32(hdr + 12);
+  h = GetU32(hdr + 16);
+  if (!SizeAllowed(w, h)) return Fail(why, "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+  stream = GetU32(hdr + 20);
+  if (fileBytes != kRasterFileHeaderBytes + stream)
+    return Fail(why, std::to_string(fileBytes) + " bytes where the header names " +
+                         std::to_string(kRasterFileHeaderBytes + stream));
+  return true;
+}
+
+/// Opens a regular file no longer than the format allows and reads its header.
+bool OpenAndReadHeader(Fd& fd, uint8_t* hdr, uint64_t& fileBytes, std::string* why) {
+  if (fd.get() < 0) return Fail(why, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Fail(why, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Fail(why, "not a regular file");
+  fileBytes = static_cast<uint64_t>(st.st_size);
+  if (fileBytes < kRasterFileHeaderBytes) return Fail(why, "shorter than the header");
+  if (fileBytes > kRasterFileMaxBytes) return Fail(why, std::to_string(fileBytes) + " bytes, more than a raster file may have");
+  if (!ReadAll(fd.get(), hdr, kRasterFileHeaderBytes)) return Fail(why, "cannot read the header");
+  return true;
+}
+
 }  // namespace
 
 bool WriteRasterFile(const std::string& path, int width, int height, const uint8_t* rows, size_t pitch) {
   if (!rows || width < 1 || height < 1 || !SizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
     return false;
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  if (pitch < rowBytes) return false;
+  if (pitch < static_cast<size_t>(width) * 4) return false;
+  std::vector<uint8_t> stream;
+  if (!Deflate(width, height, rows, pitch, stream)) return false;
+  if (kRasterFileHeaderBytes + stream.size() > kRasterFileMaxBytes) return false;
   uint8_t hdr[kRasterFileHeaderBytes] = {};
-  FillHeader(hdr, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  Checksum sum;
-  sum.Add(hdr + 4, 16);
-  for (int y = 0; y < height; ++y) sum.Add(rows + static_cast<size_t>(y) * pitch, rowBytes);
-  PutU64(hdr + 20, sum.value());
+  std::memcpy(hdr, kMagic, 4);
+  PutU32(hdr + 4, kRasterFileVersion);
+  std::memcpy(hdr + 8, kLayout, 4);
+  PutU32(hdr + 12, static_cast<uint32_t>(width));
+  PutU32(hdr + 16, static_cast<uint32_t>(height));
+  PutU32(hdr + 20, static_cast<uint32_t>(stream.size()));
+  PutU32(hdr + 24, HeaderCheck(hdr));
 
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -166,8 +166,7 @@ bool WriteRasterFile(const std::string& path, int width, int height, const uint8
   {
     Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) return false;
-    ok = WriteAll(fd.get(), hdr, sizeof hdr);
-    for (int y = 0; ok && y < height; ++y) ok = WriteAll(fd.get(), rows + static_cast<size_t>(y) * pitch, rowBytes);
+    ok = WriteAll(fd.get(), hdr, sizeof hdr) && WriteAll(fd.get(), stream.data(), stream.size());
     ok = fd.Close() && ok;
   }
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
@@ -177,32 +176,43 @@ bool WriteRasterFile(const std::string& path, int width, int height, const uint8
 
 bool ReadRasterFile(const std::string& path, RasterPixels& out, std::string* why) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return Fail(why, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Fail(why, std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Fail(why, "not a regular file");
   uint8_t hdr[kRasterFileHeaderBytes];
-  if (static_cast<uint64_t>(st.st_size) < sizeof hdr) return Fail(why, "shorter than the header");
-  if (!ReadAll(fd.get(), hdr, sizeof hdr)) return Fail(why, "cannot read the header");
-  if (std::memcmp(hdr, kMagic, 4) != 0) return Fail(why, "not a raster file");
-  if (GetU32(hdr + 4) != kRasterFileVersion) return Fail(why, "version " + std::to_string(GetU32(hdr + 4)));
-  if (std::memcmp(hdr + 8, kLayout, 4) != 0) return Fail(why, "not RGBA pixels");
-  const uint64_t w = GetU32(hdr + 12), h = GetU32(hdr + 16);
-  if (!SizeAllowed(w, h)) return Fail(why, "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+  uint64_t fileBytes = 0, w = 0, h = 0, streamBytes = 0;
+  if (!OpenAndReadHeader(fd, hdr, fileBytes, why)) return false;
+  if (!CheckHeader(hdr, fileBytes, w, h, streamBytes, why)) return false;
+  std::vector<uint8_t> stream(static_cast<size_t>(streamBytes));
+  if (!ReadAll(fd.get(), stream.data(), stream.size())) return Fail(why, "cut short while reading");
   const uint64_t pixelBytes = w * h * 4;
-  if (static_cast<uint64_t>(st.st_size) != sizeof hdr + pixelBytes)
-    return Fail(why, std::to_string(st.st_size) + " bytes where " + std::to_string(w) + "x" + std::to_string(h) +
-                         " pixels take " + std::to_string(sizeof hdr + pixelBytes));
+  // Deflate shrinks by at most about a thousand times: a short stream that
+  // claims a big picture is refused before its pixels are allocated.
+  if (streamBytes * 1032 + 64 < pixelBytes) return Fail(why, "stream too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
   std::vector<uint8_t> pixels(static_cast<size_t>(pixelBytes));
-  if (!ReadAll(fd.get(), pixels.data(), pixels.size())) return Fail(why, "cut short while reading");
-  Checksum sum;
-  sum.Add(hdr + 4, 16);
-  sum.Add(pixels.data(), pixels.size());
-  if (sum.value() != GetU64(hdr + 20)) return Fail(why, "checksum does not match");
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return Fail(why, "cannot start inflating");
+  z.next_in = stream.data();
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = pixels.data();
+  z.avail_out = static_cast<uInt>(pixels.size());
+  const int rc = inflate(&z, Z_FINISH);
+  const bool whole = rc == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
+  const std::string zmsg = z.msg ? z.msg : "";
+  inflateEnd(&z);
+  if (!whole) {
+    if (rc == Z_STREAM_END || rc == Z_BUF_ERROR || rc == Z_OK)
+      return Fail(why, "stream does not inflate to " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+    return Fail(why, "damaged stream" + (zmsg.empty() ? std::string() : " (" + zmsg + ")"));
+  }
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
   out.rgba = std::move(pixels);
   return true;
+}
+
+bool RasterFileLooksCurrent(const std::string& path, std::string* why) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  uint8_t hdr[kRasterFileHeaderBytes];
+  uint64_t fileBytes = 0, w = 0, h = 0, streamBytes = 0;
+  return OpenAndReadHeader(fd, hdr, fileBytes, why) && CheckHeader(hdr, fileBytes, w, h, streamBytes, why);
 }
 
 std::string RasterFileName(std::string_view spriteName, int width, std::string_view art) {

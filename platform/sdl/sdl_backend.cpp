@@ -118,8 +118,21 @@ struct SdlBackend::Impl {
     UpdateGeometry();
     return walk.Traverse(e, view, highlight, {draw, list, damage, drawSerial});
   }
+  void PaintWhole(Engine& e);
   void Report();
 };
+
+void SdlBackend::Impl::PaintWhole(Engine& e) {
+  SDL_Renderer* r = target.renderer;
+  sprites.BeginDraw(drawSerial, true);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderClear(r);
+  const SDL_Rect design = ToSdl(view.designRect);
+  SDL_RenderSetClipRect(r, &design);
+  lastHash = Traverse(e, true, target.retained ? &lastItems : nullptr);
+  haveLastItems = target.retained;
+  dirty = false;
+}
 
 bool SdlBackend::Impl::Open(const BackendOptions& o) {
   report = std::getenv("WM_FRAME_REPORT") != nullptr;
@@ -129,8 +142,8 @@ bool SdlBackend::Impl::Open(const BackendOptions& o) {
   screensaverAllowed.reset();
   if (target.window && (o.fullscreen || (o.place && o.place->fullscreen))) mode.SetFullscreen(true);
   copies.SetRenderer(target.renderer);
-  sprites.Open(target.renderer, &copies, {o.assetsDir, o.rasterCacheDir, o.rasterCacheAfterNs}, &stats.spritesRasterised,
-               &stats.atlasRequests, &lastEngine);
+  sprites.Open(target.renderer, &copies, {o.assetsDir, o.rasterCacheDir, o.rasterCacheAfterNs, o.rasterThreads},
+               &stats.spritesRasterised, &stats.atlasRequests, &lastEngine);
   texts.Open(target.renderer, &copies, o.assetsDir, target.ttfInit, &stats.textsRendered);
   painter.Open(target.renderer, target.softwareRenderer, &copies, &stats);
   clear = o.clearColor ? *o.clearColor : (o.headless ? Color{0, 0, 0, 0} : Color{0.06f, 0.07f, 0.10f, 1});
@@ -152,7 +165,7 @@ void SdlBackend::Impl::Close() {
   lastItems.clear();
   repainted.clear();
   open = false;
-  sprites.SetTargetWidth(-1);
+  sprites.SetTarget(-1, 1);
   lastEngine = nullptr;
   view = Viewport{};
 }
@@ -162,7 +175,7 @@ void SdlBackend::Impl::UpdateGeometry() {
   target.OutputSize(w, h);
   if (w == view.pw && h == view.ph) return;
   view = Viewport::Fit(w, h);
-  sprites.SetTargetWidth(w);
+  sprites.SetTarget(w, view.scale);
   dirty = true;
 }
 
@@ -248,7 +261,7 @@ void SdlBackend::Draw(Engine& engine) {
     const std::vector<IRect> damage = DamageBetween(m.lastItems, m.newItems, all, 12);
     if (damage.size() != 1 || damage[0] != all) {
       whole = false;
-      m.sprites.TakeRasterChanged();
+      m.sprites.BeginDraw(m.drawSerial, false);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       for (const IRect& d : damage) {
         const SDL_Rect s = ToSdl(d);
@@ -260,19 +273,19 @@ void SdlBackend::Draw(Engine& engine) {
       for (const IRect& d : damage) m.repainted.push_back(ToSdl(d));
       m.presentNothing = m.repainted.empty();
       std::swap(m.lastItems, m.newItems);
-      // Art rasterised afresh for something on screen: the parts not repainted still show the old one.
-      if (m.sprites.TakeRasterChanged()) m.dirty = true;
     }
   }
-  if (whole) {
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_RenderClear(r);
-    const SDL_Rect design = ToSdl(m.view.designRect);
-    SDL_RenderSetClipRect(r, &design);
-    m.lastHash = m.Traverse(engine, true, m.target.retained ? &m.lastItems : nullptr);
-    m.haveLastItems = m.target.retained;
-    m.dirty = false;
+  if (whole) m.PaintWhole(engine);
+  // Art that had no raster yet (or one too small) was made meanwhile on the
+  // workers: the frame is painted again, whole, so none shows a picture
+  // missing or part of the screen with the art it had before.
+  if (m.sprites.FinishRasters()) {
+    m.repainted.clear();
+    m.presentNothing = false;
+    m.PaintWhole(engine);
+    if (m.sprites.FinishRasters()) m.dirty = true;  // the same sizes again: not expected
   }
+  m.sprites.DropUnused();
   m.stats.damageRects = static_cast<int>(m.repainted.size());
   SDL_RenderSetClipRect(r, nullptr);
   if (m.target.surface) SDL_RenderFlush(r);  // the surface must hold the frame now

@@ -1,68 +1,28 @@
 #include "platform/sdl/sprite_textures.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/atlas_service.h"
 #include "platform/engine.h"
-#include "platform/sdl/raster_file.h"
+#include "platform/quote.h"
+#include "platform/sdl/raster_jobs.h"
 #include "platform/sdl/read_file.h"
 #include "platform/sdl/svg_size.h"
 #include "platform/sprite.h"
 
 namespace wm {
 
-namespace {
+SpriteTextures::SpriteTextures() = default;
 
-constexpr int kMaxRaster = 4096;  // largest side of a rasterised sprite
-
-uint64_t MonotonicNs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
-/// The raster of `s` kept in the cache, as a surface over `pixels`, or null.
-/// A file that is there but not exactly as we write it is removed, so it is
-/// made afresh. Rasterising the big backgrounds takes longer than anything
-/// else before the first frame; reading them back takes a few milliseconds.
-SurfacePtr LoadCachedRaster(const std::string& path, RasterPixels& pixels, bool& wasBad) {
-  wasBad = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
-  if (!ReadRasterFile(path, pixels)) {
-    wasBad = true;
-    std::filesystem::remove(path, ec);
-    return nullptr;
-  }
-  return SurfacePtr{SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
-                                                       pixels.width * 4, SDL_PIXELFORMAT_RGBA32)};
-}
-
-void SaveCachedRaster(const std::string& path, SDL_Surface* surf) {
-  SurfacePtr converted;
-  SDL_Surface* rgba = surf;
-  if (surf->format->format != SDL_PIXELFORMAT_RGBA32) {
-    converted.reset(SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0));
-    rgba = converted.get();
-  }
-  if (!rgba) return;
-  if (SDL_LockSurface(rgba) == 0) {
-    WriteRasterFile(path, rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), static_cast<size_t>(rgba->pitch));
-    SDL_UnlockSurface(rgba);
-  }
-}
-
-}  // namespace
+SpriteTextures::~SpriteTextures() { Flush(); }
 
 void SpriteTextures::Open(SDL_Renderer* renderer, CopyCache* copies, Settings settings, int* rasterisedCount,
                           int* atlasRequests, Engine* const* engine) {
+  Flush();
   engine_ = engine;
   renderer_ = renderer;
   copies_ = copies;
@@ -71,11 +31,25 @@ void SpriteTextures::Open(SDL_Renderer* renderer, CopyCache* copies, Settings se
   atlasRequests_ = atlasRequests;
   atlasValid_ = false;
   atlasWidth_ = -1;
+  int threads = settings_.threads;
+  if (threads < 0) {
+    // A benchmark compares the workers with rasterising in order.
+    const char* env = std::getenv("WM_RASTER_THREADS");
+    threads = env && *env ? std::atoi(env) : WorkPool::DefaultThreads();
+  }
+  jobs_.reset();  // the last one's workers finish first
+  jobs_ = std::make_unique<RasterJobs>(threads, settings_.rasterCacheDir, settings_.rasterCacheAfterNs);
 }
 
-void SpriteTextures::SetTargetWidth(int pixelWidth) {
+void SpriteTextures::SetTarget(int pixelWidth, float designScale) {
   pixelWidth_ = pixelWidth;
+  designScale_ = designScale > 0 ? designScale : 1;
   if (pixelWidth != atlasWidth_) atlasValid_ = false;
+}
+
+void SpriteTextures::BeginDraw(uint64_t serial, bool whole) {
+  serial_ = serial;
+  if (whole) lastWhole_ = serial;
 }
 
 void SpriteTextures::ChooseAtlas() {
@@ -83,73 +57,23 @@ void SpriteTextures::ChooseAtlas() {
   atlasWidth_ = pixelWidth_;
   ++*atlasRequests_;
   if (engine_ && *engine_) (*engine_)->screenWidthPixels = pixelWidth_;
-  float newScale;
-  std::string newName;
+  // The game is told the atlas for this width; the art itself is rasterised
+  // at the size it is drawn, whatever the atlas.
   if (const SpriteAtlas* a = AtlasService::Instance().Request("sprites"); a && a->scale > 0) {
-    newScale = a->scale;
-    newName = a->name;
+    atlasScale_ = a->scale;
+    atlasName_ = a->name;
   } else {
-    // Nobody in the scene answers: take the atlas the game would pick for
-    // this width, N x 2/3 for widths up to 480 x N.
+    // Nobody in the scene answers: the atlas the game would pick for this
+    // width, N x 2/3 for widths up to 480 x N.
     const int n = std::clamp((pixelWidth_ + 479) / 480, 1, 4);
-    newScale = static_cast<float>(n) * 2.0f / 3.0f;
-    newName = "atlas" + std::to_string(n) + "x";
+    atlasScale_ = static_cast<float>(n) * 2.0f / 3.0f;
+    atlasName_ = "atlas" + std::to_string(n) + "x";
   }
-  if (newScale != atlasScale_) Flush();
-  atlasScale_ = newScale;
-  atlasName_ = std::move(newName);
 }
 
-bool SpriteTextures::Rasterise(const Sprite* s, Entry& st, float rasterScale) {
-  const std::string path = settings_.assetsDir + "/art/" + s->name + ".svg";
-  if (fileBuf_.empty() && (!ReadAssetFile(path, fileBuf_) || fileBuf_.empty())) {
-    std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
-    return false;
-  }
-  const int w = std::clamp(static_cast<int>(std::ceil(st.natW * rasterScale)), 1, kMaxRaster);
-  const std::string cached =
-      settings_.rasterCacheDir.empty()
-          ? std::string()
-          : settings_.rasterCacheDir + "/" +
-                RasterFileName(s->name, w, std::string_view(fileBuf_.data(), fileBuf_.size()));
-  const uint64_t started = MonotonicNs();
-  RasterPixels cachedPixels;  // the cached surface's memory, until the texture has it
-  bool cacheWasBad = false;
-  SurfacePtr surf = cached.empty() ? nullptr : LoadCachedRaster(cached, cachedPixels, cacheWasBad);
-  const bool fromCache = surf != nullptr;
-  if (!surf) {
-    SDL_RWops* rw = SDL_RWFromConstMem(fileBuf_.data(), static_cast<int>(fileBuf_.size()));
-    surf.reset(rw ? IMG_LoadSizedSVG_RW(rw, w, 0) : nullptr);
-    if (rw) SDL_RWclose(rw);
-  }
-  fileBuf_.clear();
-  // Only art that is slow to rasterise is worth the disk; a damaged file is
-  // replaced whatever the time, it was once worth keeping.
-  if (surf && !fromCache && !cached.empty() &&
-      (cacheWasBad || MonotonicNs() - started >= settings_.rasterCacheAfterNs))
-    SaveCachedRaster(cached, surf.get());
-  if (!surf) {
-    std::fprintf(stderr, "wardmatch: cannot rasterise %s (%s)\n", path.c_str(), IMG_GetError());
-    return false;
-  }
-  TexturePtr tex{SDL_CreateTextureFromSurface(renderer_, surf.get())};
-  const int tw = surf->w, th = surf->h;
-  surf.reset();
-  if (!tex) {
-    std::fprintf(stderr, "wardmatch: no texture for %s (%s)\n", path.c_str(), SDL_GetError());
-    return false;
-  }
-  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-  if (st.tex) {
-    copies_->Drop(st.tex);
-    rasterChanged_ = true;  // sharper art for something already on screen
-  }
-  st.tex = std::move(tex);
-  st.w = tw;
-  st.h = th;
-  ++*rasterised_;
-  return true;
+void SpriteTextures::StartRaster(const Sprite* s, Entry& st, int width) {
+  st.making = true;
+  jobs_->Start({s, s->name, settings_.assetsDir + "/art/" + s->name + ".svg", width});
 }
 
 SpriteTextures::Entry* SpriteTextures::Get(const Sprite* s, float pxW, float pxH, bool fit) {
@@ -167,36 +91,77 @@ SpriteTextures::Entry* SpriteTextures::Get(const Sprite* s, float pxW, float pxH
     // The art's own size is the truth about its aspect; the sprite table's
     // numbers only stand in when the file does not say.
     const std::string path = settings_.assetsDir + "/art/" + s->name + ".svg";
-    fileBuf_.clear();
-    if (!ReadAssetFile(path, fileBuf_) || fileBuf_.empty()) {
-      std::fprintf(stderr, "wardmatch: sprite \"%s\" has no art at %s\n", s->name.c_str(), path.c_str());
-      fileBuf_.clear();
+    std::vector<char> svgBytes;
+    if (!ReadAssetFile(path, svgBytes) || svgBytes.empty()) {
+      std::fprintf(stderr, "wardmatch: sprite %s has no art at %s\n", Quoted(s->name).c_str(), Quoted(path).c_str());
       st.failed = true;
       return nullptr;
     }
-    const std::string_view svg(fileBuf_.data(), fileBuf_.size());
+    const std::string_view svg(svgBytes.data(), svgBytes.size());
     st.flat = IsFlatArt(svg);
     if (!SvgNaturalSize(svg, st.natW, st.natH)) {
       st.natW = s->width > 0 ? s->width : 100;
       st.natH = s->height > 0 ? s->height : 100;
     }
   }
-  const float rx = pxW / st.natW, ry = pxH / st.natH;
-  const float need = st.flat ? 0.0f : fit ? std::min(rx, ry) : std::max(rx, ry);
-  if (fresh) {
-    if (!Rasterise(s, st, std::max(atlasScale_, need))) {
-      st.failed = true;
-      return nullptr;
+  st.lastDrawn = serial_;
+  if (!st.making && !st.frozen) {
+    int want;
+    if (st.flat) {
+      // Stretching a small raster of one plain rectangle gives the same pixels as a big one.
+      want = st.tex ? 0 : FirstRasterWidth(st.natW, 0);
+    } else {
+      const float rx = pxW / st.natW, ry = pxH / st.natH;
+      const float need = fit ? std::min(rx, ry) : std::max(rx, ry);
+      want = st.sizing.Want(st.natW * need, serial_, st.natW * designScale_);
     }
-    return &st;
+    if (want > 0 && (want != st.w || !st.tex)) StartRaster(s, st, want);
   }
-  // Grow only past a margin, so a throbbing tile does not rasterise every frame.
-  const float have = static_cast<float>(st.w) / st.natW;
-  if (need > have * 1.25f && st.w < kMaxRaster) {
-    fileBuf_.clear();
-    Rasterise(s, st, need * 1.1f);
+  return st.tex ? &st : nullptr;
+}
+
+bool SpriteTextures::FinishRasters() {
+  bool made = false;
+  RasterJobs::Done d;
+  while (jobs_ && jobs_->Next(d)) {
+    auto it = sprites_.find(static_cast<const Sprite*>(d.key));
+    if (it == sprites_.end()) continue;
+    Entry& st = it->second;
+    st.making = false;
+    TexturePtr tex;
+    if (d.surface) {
+      tex.reset(SDL_CreateTextureFromSurface(renderer_, d.surface.get()));
+      if (!tex) d.error = "no texture for sprite " + Quoted(it->first->name) + " (" + SDL_GetError() + ")";
+    }
+    const int tw = d.surface ? d.surface->w : 0, th = d.surface ? d.surface->h : 0;
+    d.surface.reset();  // the texture has the pixels now
+    if (!tex) {
+      std::fprintf(stderr, "wardmatch: %s\n", d.error.c_str());
+      // Without a first raster it has no art; with one it keeps that one.
+      if (st.tex) st.frozen = true;
+      else st.failed = true;
+      continue;
+    }
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    copies_->Drop(st.tex);
+    st.tex = std::move(tex);
+    st.w = tw;
+    st.h = th;
+    st.sizing.Made(d.width);
+    ++*rasterised_;
+    made = true;
   }
-  return &st;
+  return made;
+}
+
+void SpriteTextures::DropUnused() {
+  for (auto& [s, st] : sprites_) {
+    if (!st.tex || st.making || serial_ - st.lastDrawn < kUnusedDraws || st.lastDrawn >= lastWhole_) continue;
+    copies_->Drop(st.tex);
+    st.w = st.h = 0;
+    st.sizing = {};
+  }
 }
 
 const SpriteTextures::Entry* SpriteTextures::Find(const Sprite* s) const {
@@ -204,14 +169,12 @@ const SpriteTextures::Entry* SpriteTextures::Find(const Sprite* s) const {
   return it == sprites_.end() ? nullptr : &it->second;
 }
 
-bool SpriteTextures::TakeRasterChanged() {
-  const bool changed = rasterChanged_;
-  rasterChanged_ = false;
-  return changed;
-}
-
 void SpriteTextures::Flush() {
-  for (auto& [s, st] : sprites_) copies_->Drop(st.tex);
+  if (jobs_) jobs_->Drain();
+  for (auto& [s, st] : sprites_) {
+    if (copies_) copies_->Drop(st.tex);
+    st.tex.reset();
+  }
   sprites_.clear();
 }
 
