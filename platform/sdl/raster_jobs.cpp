@@ -1,6 +1,9 @@
 #include "platform/sdl/raster_jobs.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <string_view>
@@ -49,6 +52,19 @@ std::shared_ptr<SDL_Surface> Cropped(std::shared_ptr<SDL_Surface> s, int width) 
 
 RasterJobs::RasterJobs(int threads, std::string cacheDir, uint64_t keepAfterNs)
     : keepAfterNs_(keepAfterNs), pool_(threads) {
+#if defined(__GLIBC__)
+  // Each worker would get an arena of its own that keeps what a raster freed
+  // (some megabytes a worker, for good), and glibc's sliding mmap threshold
+  // would soon put whole pictures on the heap, which does not shrink: two
+  // arenas, and pictures always in maps of their own that go back to the
+  // system when freed.
+  static const bool tuned = [] {
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    return true;
+  }();
+  (void)tuned;
+#endif
   if (cacheDir.empty()) return;
   folder_ = std::make_unique<RasterFolder>(std::move(cacheDir));
   // Out with what earlier versions and accidents left, before anything is
