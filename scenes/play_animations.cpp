@@ -147,6 +147,29 @@ AnimatorController MakeScored() {
   return c;
 }
 
+AnimatorController MakeSicknessBanner() {
+  AnimatorController c;
+  c.name = "SicknessBanner";
+  c.parameters = {Trigger("Cured"), Trigger("Next")};
+  AnimState hidden = State("Hidden", 0.1f, false);
+  hidden.tracks.push_back(Track("", P::Opacity, {K1(0, 0)}));
+  // The cured sickness's name comes in with a pop; it stays until the
+  // counters switch to the next one (a moment later), or a while at most.
+  AnimState cured = State("Cured", 3.0f, false);
+  cured.tracks.push_back(Track("", P::Opacity, {K1(0, 0), K1(0.15f, 1)}));
+  cured.tracks.push_back(Track("", P::Scale, {KS(0, 0.5f), KS(0.2f, 1.12f), KS(0.35f, 1)}));
+  cured.tracks.push_back(Track("Line", P::Scale, {KS(0, 1)}));
+  // The next sickness announced, held long enough to read, then away.
+  AnimState next = State("Next", 1.8f, false);
+  next.tracks.push_back(Track("", P::Opacity, {K1(0, 1), K1(1.4f, 1), K1(1.8f, 0)}));
+  next.tracks.push_back(Track("", P::Scale, {KS(0, 1), KS(1.4f, 1), KS(1.8f, 0.9f)}));
+  next.tracks.push_back(Track("Line", P::Scale, {KS(0, 0.6f), KS(0.15f, 1.15f), KS(0.3f, 1)}));
+  c.states = {hidden, cured, next};
+  c.transitions = {On("*", "Cured", "Cured"), On("Cured", "Next", "Next"), After("Cured", "Hidden"),
+                   After("Next", "Hidden")};
+  return c;
+}
+
 AnimatorController MakeFade() {
   constexpr float kSeconds = 0.35f;
   AnimatorController c;
@@ -184,6 +207,10 @@ const AnimatorController& MovedAnimation() {
 }
 const AnimatorController& ScoredAnimation() {
   static const AnimatorController c = MakeScored();
+  return c;
+}
+const AnimatorController& SicknessBannerAnimation() {
+  static const AnimatorController c = MakeSicknessBanner();
   return c;
 }
 const AnimatorController& FadeAnimation() {

@@ -18,6 +18,9 @@ const AnimatorController& CounterThrobAnimation();
 const AnimatorController& MovedAnimation();
 /// The score label: "Idle" and "Scored" (played directly).
 const AnimatorController& ScoredAnimation();
+/// The banner of a cured sickness: "Hidden" (default), "Cured" (trigger
+/// "Cured"; the row's cured animation plays the sound), "Next" (trigger "Next"), then hidden again.
+const AnimatorController& SicknessBannerAnimation();
 /// The full-screen fade: "FadeIn" (default), "Idle", "FadeOut" (trigger "FadeOut"),
 /// whose last frame calls FadeOutComplete.
 const AnimatorController& FadeAnimation();

@@ -22,6 +22,7 @@
 #include "rules/play_controller.h"
 #include "rules/play_screen_dialogs.h"
 #include "rules/score_controller.h"
+#include "rules/sickness_progress.h"
 #include "rules/sound_cue.h"
 #include "rules/target_controller.h"
 #include "rules/targets_controller.h"
@@ -39,6 +40,7 @@ namespace wm {
 namespace {
 
 constexpr int kCounters = 3;
+constexpr Color kCuredGreen{0.05f, 0.45f, 0.18f, 1};  // dark enough to read on the cream panel
 constexpr int kObjectiveRows = 4;  // enough for the "Hard" patients
 constexpr float kObjectiveRowPitch = 100;
 
@@ -83,8 +85,24 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   s.figureAnchor = &Obj(hud, "FigureAnchor", {-255, 515, 0});
 
   auto& names = rules.Add<PatientNameController>();
-  names.patientName = &MakeText(hud, "PatientName", "", {10, 598, 0}, 40, kWhite, 360);
-  names.difficulty = &MakeText(hud, "Difficulty", "", {10, 548, 0}, 30, kWhite, 360);
+  names.patientName = &MakeText(hud, "PatientName", "", {10, 606, 0}, 36, kWhite, 360);
+  names.difficulty = &MakeText(hud, "Difficulty", "", {10, 568, 0}, 26, kWhite, 360);
+
+  // What is being treated: the sickness's name with "2 of 4", and a strip
+  // of one segment per sickness along the bottom of the header.
+  auto& progress = rules.Add<SicknessProgress>();
+  progress.label = &MakeText(hud, "SicknessLabel", "", {30, 531, 0}, 24, kWhite, 420);
+  progress.cured = SpriteNamed("progress_done");
+  progress.current = SpriteNamed("progress_now");
+  progress.toCome = SpriteNamed("progress_todo");
+  constexpr int kSegments = 5;
+  constexpr float kSegmentW = 54, kSegmentGap = 8;
+  SceneObject& strip = Obj(hud, "SicknessStrip", {30, 503, 0});
+  for (int i = 0; i < kSegments; ++i)
+    progress.segments.push_back(&MakeImage(strip, "Segment" + std::to_string(i), "progress_todo",
+                                           {(i - (kSegments - 1) / 2.0f) * (kSegmentW + kSegmentGap), 0, 0},
+                                           kSegmentW, 14));
+  s.sicknessProgress = &progress;
 
   MakeText(hud, "MovesCaption", Tr("Moves"), {-110, 440, 0}, 28, kInk, 140);
   Text& moves = MakeText(hud, "Moves", "0", {-10, 440, 0}, 40, kInk, 100);
@@ -246,6 +264,8 @@ void BuildPlayRules(PlayScene& s) {
   BuildHeader(s, rules, play);
   BuildTargets(s);
 
+  s.sicknessProgress->targets = s.targets;
+
   s.winLose = &rules.Add<WinLose>();
   s.winLose->playController = &play;
   s.winLose->targets = s.targets;
@@ -261,6 +281,15 @@ void BuildPlayRules(PlayScene& s) {
   arrow.Add<Animator>(&HintArrowAnimation());
   arrow.SetActive(false);
   s.hinting->arrow = &arrow;
+
+  // The beat of a cured sickness, over the top of the board; it never takes the pointer.
+  SceneObject& banner = Obj(*s.overlayLayer, "SicknessBanner", {0, 60, 0}, 640, 190);
+  banner.SetSiblingIndex(0);
+  banner.Add<FadeGroup>().alpha = 0;
+  MakeImage(banner, "Panel", "panel_small", {}, 640, 190).preserveAspect = false;
+  s.sicknessProgress->bannerTitle = &MakeText(banner, "Title", "", {0, 32, 0}, 36, kInk, 580);
+  s.sicknessProgress->bannerLine = &MakeText(banner, "Line", "", {0, -36, 0}, 32, kCuredGreen, 580);
+  s.sicknessProgress->banner = &banner.Add<Animator>(&SicknessBannerAnimation());
 
   BuildObjectiveDialog(screen, play);
   SceneObject& options = BuildOptionsDialog(screen, play);

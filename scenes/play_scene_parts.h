@@ -8,7 +8,8 @@
 // Each builder fills its fields of PlayScene; later builders read earlier ones.
 //
 // Screen layout (design units, origin at the screen centre, y up, 720 x 1280):
-//   header band   y 640 .. 400  patient figure, name, difficulty, moves, score, options
+//   header band   y 640 .. 400  patient figure, name, difficulty, the sickness treated
+//                               with its strip, moves, score, options
 //   targets band  y 400 .. 260  the row of target counters
 //   board         centre (0, -150), rect 600 x 800 (6 x 8 cells of 100)
 //   bottom strip  y -550 .. -640  the ambience: bees and a member of staff walking by
@@ -23,6 +24,7 @@ class PlayController;
 class SceneController;
 class SceneObject;
 class ScoreController;
+class SicknessProgress;
 class SwapTiles;
 class TargetsController;
 class WinLose;
@@ -43,6 +45,7 @@ struct PlayScene {
   TargetsController* targets = nullptr;
   MoveController* moves = nullptr;
   ScoreController* score = nullptr;
+  SicknessProgress* sicknessProgress = nullptr;
   WinLose* winLose = nullptr;
   PlayController* playController = nullptr;
   SceneController* sceneController = nullptr;

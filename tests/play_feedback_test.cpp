@@ -16,22 +16,31 @@
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
+#include "content/content.h"
+#include "content/content_model.h"
+#include "platform/sprite.h"
+#include "platform/translation.h"
 #include "rules/hinting.h"
 #include "rules/play_controller.h"
+#include "rules/sickness_progress.h"
+#include "state/game_state.h"
 
 namespace wm {
 namespace {
 
 class PlayFeedback : public ::testing::Test {
  protected:
-  explicit PlayFeedback(int patient = 0) : session_(LevelOptions(patient), WM_SOURCE_ASSETS) {}
+  explicit PlayFeedback(int patient = 0, bool autoplay = false)
+      : session_(LevelOptions(patient, autoplay), WM_SOURCE_ASSETS) {}
 
-  static Options LevelOptions(int patient) {
+  static Options LevelOptions(int patient, bool autoplay) {
     Options o;
     o.headless = true;
     o.seed = 7;
     o.hospital = 0;
     o.patient = patient;
+    o.autoplay = autoplay;
+    o.levels = 1;
     return o;
   }
   Engine& engine() { return session_.engine(); }
@@ -113,6 +122,75 @@ TEST_F(PlayFeedback, TheHintGlowsGrowsAndShowsWhichWayToSwap) {
   Step(5);
   EXPECT_FALSE(hinting->arrow->activeInHierarchy());
   for (TileController* t : hinted) EXPECT_EQ(t->object().FindChild("Visual/Glow")->Get<Image>()->color.a, 0.0f);
+}
+
+/// The first patient of the first hospital with three sicknesses or more.
+int PatientWithSeveralSicknesses() {
+  const auto content = LoadContent(std::string(WM_SOURCE_ASSETS) + "/content");
+  const Hospital& h = *content->hospitalList.front();
+  for (size_t i = 0; i < h.patients.size(); ++i)
+    if (h.patients[i]->sicknesses.size() >= 3) return static_cast<int>(i);
+  return 0;
+}
+
+class SicknessBeat : public PlayFeedback {
+ protected:
+  SicknessBeat() : PlayFeedback(PatientWithSeveralSicknesses(), /*autoplay=*/true) {}
+  /// Steps until `done` holds, at most `frames` frames.
+  template <class F>
+  bool Until(F done, int frames = 60 * 120) {
+    for (int i = 0; i < frames && !done(); ++i) Step();
+    return done();
+  }
+  std::string Name(size_t k) {
+    return TrC("sickness name", engine().Find<GameState>()->CurrentPatient()->sicknesses[k]->sicknessName);
+  }
+  std::vector<std::string> Strip(const SicknessProgress& p) {
+    std::vector<std::string> out;
+    for (Image* s : p.segments)
+      if (s->object().activeSelf()) out.push_back(s->sprite ? s->sprite->name : "none");
+    return out;
+  }
+};
+
+TEST_F(SicknessBeat, PlayShowsTheSicknessTreatedAndACureGetsItsBeat) {
+  Step();
+  SicknessProgress* progress = engine().Find<SicknessProgress>();
+  ASSERT_NE(progress, nullptr) << "the play screen should show the sickness treated";
+  const size_t n = engine().Find<GameState>()->CurrentPatient()->sicknesses.size();
+  ASSERT_GE(n, 3u);
+  const std::string ofN = " of " + std::to_string(n) + ")";
+  EXPECT_EQ(progress->label->text, Name(0) + " (1" + ofN);
+  std::vector<std::string> strip(n, "progress_todo");
+  strip[0] = "progress_now";
+  EXPECT_EQ(Strip(*progress), strip) << "one segment per sickness";
+
+  // The first sickness cured: its name and "cured!" come up over the board.
+  Animator* banner = progress->banner;
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(Until([&] { return banner->IsInState("Cured"); })) << "no beat for the first cure";
+  EXPECT_EQ(engine().Find<GameState>()->currentSickness, 0);
+  EXPECT_EQ(progress->bannerTitle->text, Name(0));
+  EXPECT_EQ(progress->bannerLine->text, "cured!");
+  strip[0] = "progress_done";
+  EXPECT_EQ(Strip(*progress), strip);
+  Step(10);
+  EXPECT_GT(banner->object().Get<FadeGroup>()->alpha, 0.9f) << "the banner should be seen";
+
+  // Then the next one is announced, and the header moves on with it.
+  ASSERT_TRUE(Until([&] { return engine().Find<GameState>()->currentSickness == 1; }, 120));
+  Step();
+  EXPECT_TRUE(banner->IsInState("Next"));
+  EXPECT_EQ(progress->bannerTitle->text, Name(0) + " cured!");
+  EXPECT_EQ(progress->bannerLine->text, "Next: " + Name(1));
+  EXPECT_EQ(progress->label->text, Name(1) + " (2" + ofN);
+  strip[1] = "progress_now";
+  EXPECT_EQ(Strip(*progress), strip);
+
+  // And it goes, leaving the board to the player.
+  ASSERT_TRUE(Until([&] { return banner->IsInState("Hidden"); }, 150));
+  Step(2);
+  EXPECT_EQ(banner->object().Get<FadeGroup>()->alpha, 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "rules/sickness_progress.h"
+
+#include <cassert>
+#include <string>
+
+#include "content/content_model.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/translation.h"
+#include "platform/ui.h"
+#include "rules/targets_controller.h"
+#include "state/game_state.h"
+
+namespace wm {
+
+void SicknessProgress::OnFirstFrame() {
+  gameState_ = engine().Find<GameState>();
+  assert(gameState_ && "SicknessProgress: no GameState in the loaded scenes");
+  // Kept: the level's patient stays for the scene, while the index moves on
+  // to the next one as soon as the won dialog's Next is pressed.
+  patient_ = gameState_->CurrentPatient();
+  Show(gameState_->currentSickness, false);
+}
+
+void SicknessProgress::Show(int sickness, bool curedToo) {
+  shown_ = sickness;
+  const Patient* patient = patient_;
+  const int n = patient ? static_cast<int>(patient->sicknesses.size()) : 0;
+  if (label && sickness >= 0 && sickness < n) {
+    const std::string name = TrC("sickness name", patient->sicknesses[static_cast<size_t>(sickness)]->sicknessName);
+    // TRANSLATORS: in play, the sickness being treated and where it stands among the patient's: "Fever (2 of 4)".
+    const std::string pattern = Tr("{0} ({1} of {2})");
+    label->text = Fill(pattern, {name, std::to_string(sickness + 1), std::to_string(n)});
+  }
+  for (size_t i = 0; i < segments.size(); ++i) {
+    Image* s = segments[i];
+    if (!s) continue;
+    const int k = static_cast<int>(i);
+    s->object().SetActive(k < n);
+    s->sprite = k < sickness || (k == sickness && curedToo) ? cured : k == sickness ? current : toCome;
+  }
+}
+
+void SicknessProgress::OnLateFrame() {
+  const Patient* patient = patient_;
+  if (!gameState_ || !patient) return;
+  // The last tile of a sickness that is not the last has arrived: the beat.
+  if (!announced_ && targets && targets->SwitchingSickness() && gameState_->currentSickness == shown_) {
+    announced_ = true;
+    Show(shown_, true);
+    if (bannerTitle)
+      bannerTitle->text = TrC("sickness name", patient->sicknesses[static_cast<size_t>(shown_)]->sicknessName);
+    // TRANSLATORS: the banner when one sickness of several is cured, under its name.
+    if (bannerLine) bannerLine->text = Tr("cured!");
+    if (banner) banner->SetTrigger("Cured");
+  }
+  // The last one cured: the whole strip is done.
+  if (!lastDone_ && targets && targets->AllCured() && !targets->SwitchingSickness() &&
+      gameState_->currentSickness == shown_) {
+    lastDone_ = true;
+    Show(shown_, true);
+  }
+  if (gameState_->currentSickness != shown_) {
+    Show(gameState_->currentSickness, false);
+    if (announced_) {
+      const auto k = static_cast<size_t>(shown_);
+      // TRANSLATORS: the banner announces the sickness treated next; {0} is its name.
+      // TRANSLATORS: the banner's title once the next sickness is announced; {0} is the cured one's name.
+      if (bannerTitle && k > 0 && k <= patient->sicknesses.size())
+        bannerTitle->text = Fill(Tr("{0} cured!"), {TrC("sickness name", patient->sicknesses[k - 1]->sicknessName)});
+      if (bannerLine && k < patient->sicknesses.size())
+        bannerLine->text = Fill(Tr("Next: {0}"), {TrC("sickness name", patient->sicknesses[k]->sicknessName)});
+      if (banner) banner->SetTrigger("Next");
+      announced_ = false;
+    }
+  }
+}
+
+}  // namespace wm

@@ -1,0 +1,55 @@
+#pragma once
+// What is being treated, in play: the current sickness's name with "(2 of 4)"
+// and a strip of one segment per sickness (cured, now, still to come), since
+// the moves are shared by all of them. When a sickness of several is cured
+// it gets a beat: a banner names it, says "cured", then announces the next.
+//
+// It only watches: the counters and the game state decide when a sickness is
+// cured and when the next begins (TargetsController's cured animation), and
+// nothing here changes them.
+#include <vector>
+
+#include "platform/component.h"
+
+namespace wm {
+
+class Animator;
+class GameState;
+class Image;
+class SceneObject;
+class TargetsController;
+class Text;
+struct Patient;
+struct Sprite;
+
+class SicknessProgress : public Component {
+ public:
+  WM_COMPONENT(SicknessProgress)
+  TargetsController* targets = nullptr;
+  Text* label = nullptr;              // "Broken leg (2 of 4)"
+  std::vector<Image*> segments;       // one per sickness, left to right; the rest hidden
+  const Sprite* cured = nullptr;      // segment pictures
+  const Sprite* current = nullptr;
+  const Sprite* toCome = nullptr;
+  /// The beat: its animator has the triggers "Cured" and "Next".
+  Animator* banner = nullptr;
+  Text* bannerTitle = nullptr;        // the sickness's name
+  Text* bannerLine = nullptr;         // "cured!", then "Next: Fever"
+
+  /// The sickness shown, -1 before the first frame.
+  int shown() const { return shown_; }
+
+ protected:
+  void OnFirstFrame() override;
+  void OnLateFrame() override;
+
+ private:
+  void Show(int sickness, bool curedToo);
+  GameState* gameState_ = nullptr;
+  const Patient* patient_ = nullptr;
+  int shown_ = -1;
+  bool announced_ = false;
+  bool lastDone_ = false;  // the banner said "cured" and waits for the next sickness
+};
+
+}  // namespace wm
