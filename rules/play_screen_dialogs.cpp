@@ -13,7 +13,8 @@ std::span<const Operation> PlayScreenDialogs::Operations() const {
       WM_OP(PlayScreenDialogs, ShowObjectiveDialog), WM_OP(PlayScreenDialogs, ShowOptionsDialog),
       WM_OP(PlayScreenDialogs, ShowWonDialog),       WM_OP(PlayScreenDialogs, ShowLostDialog),
       WM_OP(PlayScreenDialogs, HideDialogs),         WM_OP(PlayScreenDialogs, PlayStarSound),
-      WM_OP(PlayScreenDialogs, DialogsLeaving),
+      WM_OP(PlayScreenDialogs, DialogsLeaving),     WM_OP(PlayScreenDialogs, NextStar),
+      WM_OP(PlayScreenDialogs, NextSpare),
   };
   return ops;
 }
@@ -42,12 +43,27 @@ void PlayScreenDialogs::DialogsLeaving() {
 
 void PlayScreenDialogs::ShowObjectiveDialog() { ShowOnly(objectiveDialog); }
 void PlayScreenDialogs::ShowOptionsDialog() { ShowOnly(optionsDialog); }
-void PlayScreenDialogs::ShowWonDialog() { ShowOnly(wonDialog); }
+void PlayScreenDialogs::ShowWonDialog() {
+  nextStar_ = nextSpare_ = 0;
+  ShowOnly(wonDialog);
+}
 void PlayScreenDialogs::ShowLostDialog() { ShowOnly(lostDialog); }
 void PlayScreenDialogs::HideDialogs() { ShowOnly(nullptr); }
 
 void PlayScreenDialogs::PlayStarSound() {
   if (starSound) starSound->Play();
+}
+
+void PlayScreenDialogs::NextStar() {
+  const size_t k = nextStar_++;
+  if (k >= stars.size() || !stars[k] || !stars[k]->activeSelf()) return;
+  AudioSource* sound = k < starSounds.size() && starSounds[k] ? starSounds[k] : starSound;
+  if (sound) sound->Play();
+}
+
+void PlayScreenDialogs::NextSpare() {
+  const size_t k = nextSpare_++;
+  if (k < spares.size() && spares[k] && spares[k]->activeSelf() && spareSound) spareSound->Play();
 }
 
 }  // namespace wm

@@ -1,5 +1,6 @@
 #include "rules/won_dialog_controller.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -51,6 +52,14 @@ void WonDialogController::UpdateState() {
   }
   // TRANSLATORS: the third star's condition; {0} is a number of points.
   if (text3) text3->text = Fill(Tr("Scored at least {0}"), threshold);
+  // TRANSLATORS: the won dialog's final score; {0} is the number of points.
+  if (finalScore) finalScore->text = Fill(Tr("Score: {0}"), gameState->score);
+  // The moves left over only get a flourish: the score and the stars are as above.
+  const int spare = std::max(0, gameState->moves);
+  // TRANSLATORS: the won dialog, moves left over when the patient was cured.
+  if (movesLeft) movesLeft->text = spare > 0 ? Fill(TrN("{0} move to spare", "{0} moves to spare", spare), spare) : "";
+  for (size_t i = 0; i < spares.size(); ++i)
+    if (spares[i]) spares[i]->object().SetActive(static_cast<int>(i) < spare);
   assert(gameState->currentHospital && "WonDialogController: no hospital chosen");
   gameState->currentHospital->SetPatientStars(patient, stars);
 }

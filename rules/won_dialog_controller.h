@@ -1,10 +1,13 @@
 #pragma once
 // Fills the won dialog (conditions, stars) and stores the patient's stars.
+#include <vector>
+
 #include "platform/component.h"
 
 namespace wm {
 
 class GameState;
+class SceneObject;
 class Image;
 class ScoreController;
 class Text;
@@ -23,6 +26,9 @@ class WonDialogController : public Component {
   Text* text1 = nullptr;
   Text* text2 = nullptr;
   Text* text3 = nullptr;          // "Scored at least {0}"
+  Text* finalScore = nullptr;     // "Score: 1060"
+  Text* movesLeft = nullptr;      // "2 moves to spare", empty with none; worth no points
+  std::vector<Image*> spares;     // one spark per move left over, as many as there are
   ScoreController* score = nullptr;  // found on first frame (or at the first UpdateState)
   GameState* gameState = nullptr;
 

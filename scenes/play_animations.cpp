@@ -78,10 +78,32 @@ AnimatorController MakePlayScreen() {
   options.events = {{0, "ShowOptionsDialog"}, {0, "BackgroundCharacterStationary"}};
   DialogIn(options, "OptionsDialog", 0.3f);
 
-  AnimState won = State("Won", 1.0f, false);
-  won.events = {{0, "ShowWonDialog"}, {0, "BackgroundCharacterStationary"}, {0.6f, "PlayStarSound"}};
+  // The won dialog comes in; the patient rises, well again, over the card;
+  // the stars come in one by one, each with its sound when earned; the
+  // score pops; then each move left over is ticked off with a spark.
+  constexpr float kWon = 2.6f;
+  AnimState won = State("Won", kWon, false);
+  won.events = {{0, "ShowWonDialog"}, {0, "BackgroundCharacterStationary"}};
   DialogIn(won, "WonDialog", 0.35f);
-  won.tracks.push_back(Track("WonDialog/Panel/Stars", P::Scale, {KS(0, 0), KS(0.45f, 0), KS(0.75f, 1.2f), KS(1.0f, 1)}));
+  won.tracks.push_back(Track("WonDialog/Recovered", P::Position, {{0, {0, 250, 0, 0}}, {0.25f, {0, 250, 0, 0}},
+                                                                   {0.6f, {0, 485, 0, 0}}, {0.75f, {0, 470, 0, 0}}}));
+  const float starAt[3] = {0.5f, 0.8f, 1.1f};
+  for (int i = 0; i < 3; ++i) {
+    const float t = starAt[i];
+    won.tracks.push_back(Track("WonDialog/Panel/Stars/Star" + std::to_string(i + 1), P::Scale,
+                               {KS(0, 0), KS(t, 0), KS(t + 0.15f, 1.3f), KS(t + 0.3f, 1)}));
+    won.events.push_back({t / kWon, "NextStar"});
+  }
+  won.tracks.push_back(Track("WonDialog/Panel/FinalScore", P::Scale, {KS(0, 0), KS(1.3f, 0), KS(1.45f, 1.25f), KS(1.6f, 1)}));
+  won.tracks.push_back(Track("WonDialog/Panel/Spares/MovesLeft", P::Opacity, {K1(0, 0), K1(1.55f, 0), K1(1.75f, 1)}));
+  for (int i = 0; i < 6; ++i) {
+    const float t = 1.6f + 0.13f * i;
+    won.tracks.push_back(Track("WonDialog/Panel/Spares/Spare" + std::to_string(i + 1), P::Scale,
+                               {KS(0, 0), KS(t, 0), KS(t + 0.1f, 1.5f), KS(t + 0.25f, 1)}));
+    won.tracks.push_back(Track("WonDialog/Panel/Spares/Spare" + std::to_string(i + 1), P::Rotation,
+                               {K1(0, 0), K1(t, 0), K1(t + 0.25f, 90)}));
+    won.events.push_back({t / kWon, "NextSpare"});
+  }
 
   AnimState lost = State("Lost", 0.4f, false);
   lost.events = {{0, "ShowLostDialog"}, {0, "BackgroundCharacterStationary"}};
@@ -147,6 +169,16 @@ AnimatorController MakeScored() {
   return c;
 }
 
+AnimatorController MakeCheer() {
+  AnimatorController c;
+  c.name = "Cheer";
+  AnimState hop = State("Hop", 0.7f, true);
+  hop.tracks.push_back(Track("", P::Position, {{0, {0, 0, 0, 0}}, {0.2f, {0, 18, 0, 0}}, {0.4f, {0, 0, 0, 0}}}));
+  hop.tracks.push_back(Track("", P::Rotation, {K1(0, 0), K1(0.2f, -4), K1(0.4f, 0), K1(0.55f, 4), K1(0.7f, 0)}));
+  c.states = {hop};
+  return c;
+}
+
 AnimatorController MakeSicknessBanner() {
   AnimatorController c;
   c.name = "SicknessBanner";
@@ -207,6 +239,10 @@ const AnimatorController& MovedAnimation() {
 }
 const AnimatorController& ScoredAnimation() {
   static const AnimatorController c = MakeScored();
+  return c;
+}
+const AnimatorController& CheerAnimation() {
+  static const AnimatorController c = MakeCheer();
   return c;
 }
 const AnimatorController& SicknessBannerAnimation() {

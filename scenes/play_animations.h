@@ -18,6 +18,8 @@ const AnimatorController& CounterThrobAnimation();
 const AnimatorController& MovedAnimation();
 /// The score label: "Idle" and "Scored" (played directly).
 const AnimatorController& ScoredAnimation();
+/// A figure cheering: one looping state of little hops.
+const AnimatorController& CheerAnimation();
 /// The banner of a cured sickness: "Hidden" (default), "Cured" (trigger
 /// "Cured"; the row's cured animation plays the sound), "Next" (trigger "Next"), then hidden again.
 const AnimatorController& SicknessBannerAnimation();

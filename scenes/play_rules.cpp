@@ -3,6 +3,7 @@
 #include <string>
 
 #include "characters/character_controller.h"
+#include "characters/recovering_figure.h"
 #include "events/event_listener.h"
 #include "menus/menu_widgets.h"
 #include "menus/scene_controller.h"
@@ -30,6 +31,7 @@
 #include "rules/won_dialog_controller.h"
 #include "scenes/ad_parts.h"
 #include "scenes/fade.h"
+#include "scenes/figure.h"
 #include "scenes/play_animations.h"
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
@@ -182,15 +184,31 @@ SceneObject& BuildOptionsDialog(SceneObject& screen, PlayController& play) {
   return panel;  // the menu button is added once the fade exists
 }
 
-SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
+// The won dialog: the patient recovering behind the card, the stars one by
+// one, the final score, the conditions, and a spark per move left over.
+constexpr int kSpares = 6;  // sparks shown at most; more moves left still read in the text
+
+SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play, PlayScreenDialogs& dialogs) {
   SceneObject& panel = MakeDialog(screen, "WonDialog", 600, 800, /*startShown=*/false);
   SceneObject& dialog = *panel.parent();
   MakeSound(dialog, "win", /*playOnActivate=*/true);
+
+  // Behind the card (after the dim, before the panel): the patient, well
+  // again, rises over its top edge; the play screen's "Won" state lifts it.
+  SceneObject& recovered = Obj(dialog, "Recovered", {0, 470, 0});
+  recovered.SetSiblingIndex(1);
+  CharacterController& figure = BuildFigure(recovered, "RecoveredFigure", 0.8f);
+  figure.fadeOutTime = 1.0f;
+  figure.object().Add<Animator>(&CheerAnimation());
+  auto& recovery = recovered.Add<RecoveringFigure>();
+  recovery.figure = &figure;
+  recovery.delay = 0.35f;
+
   MakeText(panel, "Title", Tr("Cured!"), {0, 320, 0}, 54, kInk, 520);
 
   auto& won = dialog.Add<WonDialogController>();
   won.cross = SpriteNamed("cross");
-  SceneObject& stars = Obj(panel, "Stars", {0, 190, 0});
+  SceneObject& stars = Obj(panel, "Stars", {0, 195, 0});
   const Vec3 starPos[3] = {{-140, -10, 0}, {0, 15, 0}, {140, -10, 0}};
   const float starSize[3] = {110, 140, 110};
   Image* starImages[3];
@@ -202,6 +220,13 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   won.star1 = starImages[0];
   won.star2 = starImages[1];
   won.star3 = starImages[2];
+  const char* starClips[3] = {"star", "star_2", "star_3"};
+  for (int i = 0; i < 3; ++i) {
+    dialogs.stars.push_back(&starImages[i]->object());
+    dialogs.starSounds.push_back(&MakeSound(screen, starClips[i]));
+  }
+
+  won.finalScore = &MakeText(panel, "FinalScore", "", {0, 88, 0}, 40, kInk, 520);
 
   // The third is written with its threshold when the dialog opens.
   // TRANSLATORS: the conditions of the three stars when a patient is cured.
@@ -211,10 +236,10 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   Text* texts[3];
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    const float y = 40.0f - 80.0f * i;
-    checks[i] = &MakeImage(panel, "Check" + n, "check", {-215, y, 0}, 56, 56);
+    const float y = 15.0f - 62.0f * i;
+    checks[i] = &MakeImage(panel, "Check" + n, "check", {-215, y, 0}, 50, 50);
     // From just right of the check to the panel's inner frame.
-    texts[i] = &MakeText(panel, "Condition" + n, conditions[i], {40, y, 0}, 30, kInk, 420);
+    texts[i] = &MakeText(panel, "Condition" + n, conditions[i], {40, y, 0}, 28, kInk, 420);
   }
   won.check1 = checks[0];
   won.check2 = checks[1];
@@ -222,6 +247,17 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play) {
   won.text1 = texts[0];
   won.text2 = texts[1];
   won.text3 = texts[2];
+
+  // Moves left over: a spark each, ticked off one by one; no points.
+  SceneObject& spares = Obj(panel, "Spares", {0, -190, 0});
+  won.movesLeft = &MakeText(spares, "MovesLeft", "", {0, 26, 0}, 26, kCuredGreen, 520);
+  for (int i = 0; i < kSpares; ++i) {
+    Image& spark = MakeImage(spares, "Spare" + std::to_string(i + 1), "sparkle",
+                             {(i - (kSpares - 1) / 2.0f) * 46.0f, -16, 0}, 36, 36);
+    won.spares.push_back(&spark);
+    dialogs.spares.push_back(&spark.object());
+  }
+  dialogs.spareSound = &MakeSound(screen, "spare");
   play.wonDialog = &won;
 
   MakeButton(panel, "NextButton", "button_green", Tr("Next"), "icon_next", {125, -300, 0}, 230, 96)
@@ -293,10 +329,10 @@ void BuildPlayRules(PlayScene& s) {
 
   BuildObjectiveDialog(screen, play);
   SceneObject& options = BuildOptionsDialog(screen, play);
-  SceneObject& won = BuildWonDialog(screen, play);
+  auto& dialogs = screen.Add<PlayScreenDialogs>();
+  SceneObject& won = BuildWonDialog(screen, play, dialogs);
   SceneObject& lost = BuildLostDialog(s, screen, play);
 
-  auto& dialogs = screen.Add<PlayScreenDialogs>();
   dialogs.objectiveDialog = screen.FindChild("ObjectiveDialog");
   dialogs.optionsDialog = options.parent();
   dialogs.wonDialog = won.parent();

@@ -22,6 +22,10 @@
 #include "platform/translation.h"
 #include "rules/hinting.h"
 #include "rules/play_controller.h"
+#include "characters/character_controller.h"
+#include "characters/mouth_controller.h"
+#include "characters/recovering_figure.h"
+#include "platform/audio_service.h"
 #include "rules/sickness_progress.h"
 #include "state/game_state.h"
 
@@ -191,6 +195,87 @@ TEST_F(SicknessBeat, PlayShowsTheSicknessTreatedAndACureGetsItsBeat) {
   ASSERT_TRUE(Until([&] { return banner->IsInState("Hidden"); }, 150));
   Step(2);
   EXPECT_EQ(banner->object().Get<FadeGroup>()->alpha, 0.0f);
+}
+
+class WonCelebration : public PlayFeedback {
+ protected:
+  WonCelebration() : PlayFeedback(0, /*autoplay=*/true) {}
+  int Heard(const std::string& clip) {
+    auto* audio = dynamic_cast<SilentAudio*>(&engine().audio());
+    return audio ? audio->effects[clip] : -1;
+  }
+  Animator* Screen() { return engine().Find<PlayController>()->object().Get<Animator>(); }
+};
+
+TEST_F(WonCelebration, ThePatientRecoversTheStarsComeOneByOneAndTheMovesLeftGetAFlourish) {
+  int frames = 0;
+  while (!Screen()->IsInState("Won") && frames++ < 60 * 120) Step();
+  ASSERT_TRUE(Screen()->IsInState("Won")) << "the level was not won";
+  GameState* state = engine().Find<GameState>();
+  const int score = state->score, moves = state->moves;
+  const int stored = state->currentHospital->GetPatientStars(state->CurrentPatient());
+  const int starsBefore = Heard("star") + Heard("star_2") + Heard("star_3");
+
+  Step();  // the state's first step shows the dialog
+  RecoveringFigure* recovery = engine().Find<RecoveringFigure>();
+  ASSERT_NE(recovery, nullptr) << "no patient behind the card";
+  CharacterController* figure = recovery->figure;
+  auto overlaysShowing = [&] {
+    std::vector<FadeGroup*> groups;
+    figure->object().GetAllInChildren<FadeGroup>(groups);
+    int showing = 0;
+    for (const FadeGroup* g : groups) showing += g->alpha > 0 ? 1 : 0;
+    return showing;
+  };
+  EXPECT_GT(overlaysShowing(), 0) << "the patient should come in still ill";
+
+  // Which star is shown (scaled in) at each frame, and in what order they came.
+  Image* stars[3] = {};
+  for (Image* i : engine().FindAll<Image>())
+    for (int k = 0; k < 3; ++k)
+      if (i->object().name() == "Star" + std::to_string(k + 1)) stars[k] = i;
+  ASSERT_TRUE(stars[0] && stars[1] && stars[2]);
+  int cameAt[3] = {-1, -1, -1};
+  for (int f = 0; f < 60 * 3; ++f) {
+    Step();
+    for (int k = 0; k < 3; ++k)
+      if (cameAt[k] < 0 && stars[k]->object().localScale.x >= 0.99f) cameAt[k] = f;
+  }
+  EXPECT_TRUE(cameAt[0] >= 0 && cameAt[0] < cameAt[1] && cameAt[1] < cameAt[2])
+      << "the stars should come in one by one, left to right: " << cameAt[0] << " " << cameAt[1] << " " << cameAt[2];
+  int earned = 0;
+  for (Image* star : stars) earned += star->object().activeSelf() ? 1 : 0;
+  EXPECT_EQ(earned, stored) << "the stars shown are the stars stored";
+  EXPECT_EQ(Heard("star") + Heard("star_2") + Heard("star_3") - starsBefore, earned) << "one sound per star earned";
+
+  // The patient, well again and happy, stands over the card's top edge.
+  EXPECT_TRUE(recovery->recovered());
+  EXPECT_EQ(overlaysShowing(), 0) << "no sickness left on the recovered patient";
+  EXPECT_EQ(figure->mouth->object().Get<Image>()->sprite, figure->mouth->happyMouth);
+  const SceneObject* card = nullptr;
+  for (Image* i : engine().FindAll<Image>())
+    if (i->object().name() == "Panel" && i->object().parent()->name() == "WonDialog") card = &i->object();
+  ASSERT_NE(card, nullptr);
+  const float cardTop = card->LocalToWorld({0, card->LocalBounds().top, 0}).y;
+  EXPECT_GT(figure->face->object().worldPosition().y, cardTop) << "the face should show above the card";
+
+  // The final score as decided, and a flourish for the moves left, worth nothing.
+  Text* finalScore = nullptr;
+  Text* movesLeft = nullptr;
+  for (Text* t : engine().FindAll<Text>()) {
+    if (t->object().name() == "FinalScore") finalScore = t;
+    if (t->object().name() == "MovesLeft") movesLeft = t;
+  }
+  ASSERT_TRUE(finalScore && movesLeft);
+  EXPECT_EQ(finalScore->text, Fill(Tr("Score: {0}"), score));
+  int sparks = 0;
+  for (Image* i : engine().FindAll<Image>())
+    if (i->object().name().rfind("Spare", 0) == 0 && i->object().localScale.x > 0.5f) ++sparks;
+  EXPECT_EQ(sparks, std::min(moves, 6));
+  EXPECT_EQ(Heard("spare"), std::min(moves, 6));
+  if (moves > 0) EXPECT_NE(movesLeft->text.find(std::to_string(moves)), std::string::npos);
+  EXPECT_EQ(state->score, score) << "the flourish gives no points";
+  EXPECT_EQ(state->currentHospital->GetPatientStars(state->CurrentPatient()), stored);
 }
 
 }  // namespace

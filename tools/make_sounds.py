@@ -450,6 +450,30 @@ def fx_star():
     return out
 
 
+def fx_star_2():
+    # the won dialog's second star: a step up from the first
+    out = silence(0.62)
+    bell(out, 0.0, midi_hz(91), 0.5, decay=0.17)        # G6
+    bell(out, 0.0, midi_hz(91) * 1.003, 0.15, decay=0.12)
+    return out
+
+
+def fx_star_3():
+    # the third star: higher again, with a fifth above
+    out = silence(0.7)
+    bell(out, 0.0, midi_hz(95), 0.5, decay=0.19)        # B6
+    bell(out, 0.02, midi_hz(102), 0.2, decay=0.14)      # F#7
+    return out
+
+
+def fx_spare():
+    # one move left over, ticked off in the won dialog: a short bright blip
+    out = silence(0.16)
+    note(out, 0.0, 0.04, midi_hz(96), 0.5, osc_sine, env=(0.002, 0.05, 0.0, 0.06),
+         glide_from=midi_hz(91), glide_time=0.02)
+    return out
+
+
 EFFECTS = [
     ("swap", fx_swap),
     ("refuse", fx_refuse),
@@ -463,6 +487,9 @@ EFFECTS = [
     ("button", fx_button),
     ("tap", fx_tap),
     ("star", fx_star),
+    ("star_2", fx_star_2),
+    ("star_3", fx_star_3),
+    ("spare", fx_spare),
 ]
 
 
