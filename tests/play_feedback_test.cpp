@@ -1,9 +1,12 @@
 // The play screen's feedback as a player meets it in the real scene: the
 // hint after idle is seen (glow, growth and an arrow the way to swap).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "characters/mouth_controller.h"
 #include "characters/recovering_figure.h"
 #include "platform/audio_service.h"
+#include "platform/sdl/sdl_backend.h"
 #include "rules/sickness_progress.h"
 #include "state/game_state.h"
 
@@ -195,6 +199,54 @@ TEST_F(SicknessBeat, PlayShowsTheSicknessTreatedAndACureGetsItsBeat) {
   ASSERT_TRUE(Until([&] { return banner->IsInState("Hidden"); }, 150));
   Step(2);
   EXPECT_EQ(banner->object().Get<FadeGroup>()->alpha, 0.0f);
+}
+
+// A bomb reads at a glance: its mark changes a good part of the tile's cell
+// on screen, not a corner of it.
+TEST_F(PlayFeedback, ABombMarksAGoodPartOfItsTile) {
+  IntoPlay();
+  Step(60);
+  TileCellController* cell = nullptr;
+  for (TileCellController* c : engine().FindAll<TileCellController>())
+    if (c->GetTile() && !c->GetTile()->IsFrozen() && !c->GetTile()->IsBomb()) cell = c;
+  ASSERT_NE(cell, nullptr);
+  TileController* tile = cell->GetTile();
+
+  SdlBackend backend;
+  BackendOptions bo;
+  bo.headless = true;
+  bo.width = 720;
+  bo.height = 1280;
+  bo.assetsDir = WM_SOURCE_ASSETS;
+  ASSERT_TRUE(backend.Open(bo));
+  auto shot = [&] {
+    backend.Draw(engine());
+    SDL_Surface* s = backend.targetSurface();
+    std::vector<uint32_t> px;
+    const auto b = cell->object().LocalBounds();
+    const Vec2 lo = backend.DesignToPixel({cell->object().LocalToWorld({b.left, b.top, 0}).x,
+                                           cell->object().LocalToWorld({b.left, b.top, 0}).y});
+    const Vec2 hi = backend.DesignToPixel({cell->object().LocalToWorld({b.right, b.bottom, 0}).x,
+                                           cell->object().LocalToWorld({b.right, b.bottom, 0}).y});
+    for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+      for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+        px.push_back(v);
+      }
+    return px;
+  };
+  const std::vector<uint32_t> plain = shot();
+  tile->SetBomb(true);
+  Step();
+  const std::vector<uint32_t> bomb = shot();
+  ASSERT_EQ(plain.size(), bomb.size());
+  ASSERT_GT(plain.size(), 5000u);
+  size_t changed = 0;
+  for (size_t i = 0; i < plain.size(); ++i) changed += plain[i] != bomb[i] ? 1 : 0;
+  EXPECT_GE(changed * 100 / plain.size(), 20u) << "the bomb mark changes only " << changed << " of " << plain.size()
+                                              << " pixels of its cell";
+  backend.Close();
 }
 
 class WonCelebration : public PlayFeedback {
