@@ -3,6 +3,8 @@
 #include <cassert>
 #include <string>
 
+#include "characters/character_controller.h"
+#include "characters/mouth_controller.h"
 #include "content/content_model.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -53,12 +55,18 @@ void SicknessProgress::OnLateFrame() {
     // TRANSLATORS: the banner when one sickness of several is cured, under its name.
     if (bannerLine) bannerLine->text = Tr("cured!");
     if (banner) banner->SetTrigger("Cured");
+    if (figure) figure->Smile();
   }
   // The last one cured: the whole strip is done.
   if (!lastDone_ && targets && targets->AllCured() && !targets->SwitchingSickness() &&
       gameState_->currentSickness == shown_) {
     lastDone_ = true;
     Show(shown_, true);
+  }
+  // Well again: the smile stays (a smile still running would end on the sad mouth).
+  if (lastDone_ && figure && figure->mouth && figure->mouth->happyMouth) {
+    const Image* mouth = figure->mouth->object().Get<Image>();
+    if (mouth && mouth->sprite != figure->mouth->happyMouth) figure->mouth->SetHappyMouth();
   }
   if (gameState_->currentSickness != shown_) {
     Show(gameState_->currentSickness, false);

@@ -14,6 +14,7 @@
 namespace wm {
 
 class Animator;
+class CharacterController;
 class GameState;
 class Image;
 class SceneObject;
@@ -26,6 +27,8 @@ class SicknessProgress : public Component {
  public:
   WM_COMPONENT(SicknessProgress)
   TargetsController* targets = nullptr;
+  /// The patient in the header: smiles at each cure, and for good once all are cured. Optional.
+  CharacterController* figure = nullptr;
   Text* label = nullptr;              // "Broken leg (2 of 4)"
   std::vector<Image*> segments;       // one per sickness, left to right; the rest hidden
   const Sprite* cured = nullptr;      // segment pictures

@@ -350,6 +350,7 @@ void BuildPlayRules(PlayScene& s) {
 void ConnectPlayScene(PlayScene& s) {
   const SceneContext& ctx = GetSceneContext();
   if (s.patientFigure) s.targets->characters = {s.patientFigure};
+  s.sicknessProgress->figure = s.patientFigure;
   s.playController->backgroundCharacter = s.backgroundFigure;
 
   Engine& engine = s.canvas->engine();

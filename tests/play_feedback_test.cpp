@@ -304,6 +304,10 @@ TEST_F(WonCelebration, ThePatientRecoversTheStarsComeOneByOneAndTheMovesLeftGetA
   EXPECT_TRUE(recovery->recovered());
   EXPECT_EQ(overlaysShowing(), 0) << "no sickness left on the recovered patient";
   EXPECT_EQ(figure->mouth->object().Get<Image>()->sprite, figure->mouth->happyMouth);
+  // So does the patient in the header, behind the dim.
+  CharacterController* header = engine().Find<SicknessProgress>()->figure;
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->mouth->object().Get<Image>()->sprite, header->mouth->happyMouth);
   const SceneObject* card = nullptr;
   for (Image* i : engine().FindAll<Image>())
     if (i->object().name() == "Panel" && i->object().parent()->name() == "WonDialog") card = &i->object();
