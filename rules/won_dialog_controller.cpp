@@ -58,8 +58,19 @@ void WonDialogController::UpdateState() {
   const int spare = std::max(0, gameState->moves);
   // TRANSLATORS: the won dialog, moves left over when the patient was cured.
   if (movesLeft) movesLeft->text = spare > 0 ? Fill(TrN("{0} move to spare", "{0} moves to spare", spare), spare) : "";
-  for (size_t i = 0; i < spares.size(); ++i)
-    if (spares[i]) spares[i]->object().SetActive(static_cast<int>(i) < spare);
+  // The sparks shown sit centred under the text, at the pitch they were laid out with.
+  const int shown = std::min(spare, static_cast<int>(spares.size()));
+  if (sparePitch_ < 0)  // read once: the dialog may be filled again
+    sparePitch_ = spares.size() >= 2 && spares[0] && spares[1]
+                      ? spares[1]->object().localPosition.x - spares[0]->object().localPosition.x
+                      : 0.0f;
+  const float pitch = sparePitch_;
+  for (size_t i = 0; i < spares.size(); ++i) {
+    if (!spares[i]) continue;
+    const int k = static_cast<int>(i);
+    spares[i]->object().SetActive(k < spare);
+    if (k < shown) spares[i]->object().localPosition.x = (static_cast<float>(k) - (shown - 1) / 2.0f) * pitch;
+  }
   assert(gameState->currentHospital && "WonDialogController: no hospital chosen");
   gameState->currentHospital->SetPatientStars(patient, stars);
 }

@@ -44,6 +44,7 @@ class WonDialogController : public Component {
 
  private:
   void FindShared();
+  float sparePitch_ = -1;  // distance between two sparks as laid out
 };
 
 }  // namespace wm

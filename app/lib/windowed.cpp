@@ -29,8 +29,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;  // pace of the window loop when nothing else paces it
 
 // Frames a finished run goes on for before its last picture, so the won or
-// lost dialog has come in as a person would see it (its clip is 0.5 s).
-constexpr long kSettleFrames = 60;
+// lost dialog has come in as a person would see it: the won dialog's stars,
+// score and sparks of moves left over take 2.6 s.
+constexpr long kSettleFrames = 170;
 
 int RunScreenshots(Session& session, const Options& options, SdlBackend& backend) {
   // A replay or the built-in player runs to its end (done), anything else
