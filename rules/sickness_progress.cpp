@@ -15,6 +15,37 @@
 
 namespace wm {
 
+std::string SicknessProgress::OneLineName(const std::string& sicknessName) {
+  std::string name = TrC("sickness name", sicknessName);
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '-' && i + 1 < name.size() && name[i + 1] == '\n') {
+      ++i;  // a break inside a word: the word is whole again
+      continue;
+    }
+    out += name[i] == '\n' ? ' ' : name[i];
+  }
+  return out;
+}
+
+std::string SicknessProgress::LabelText(const std::string& sicknessName, int k, int n) {
+  // TRANSLATORS: in play, the sickness being treated and where it stands among the patient's: "Fever (2 of 4)".
+  const std::string pattern = Tr("{0} ({1} of {2})");
+  return Fill(pattern, {OneLineName(sicknessName), std::to_string(k), std::to_string(n)});
+}
+
+std::string SicknessProgress::CuredTitle(const std::string& sicknessName) {
+  // TRANSLATORS: the banner's title once the next sickness is announced; {0} is the cured one's name.
+  const std::string pattern = Tr("{0} cured!");
+  return Fill(pattern, {OneLineName(sicknessName)});
+}
+
+std::string SicknessProgress::NextLine(const std::string& sicknessName) {
+  // TRANSLATORS: the banner announces the sickness treated next; {0} is its name.
+  const std::string pattern = Tr("Next: {0}");
+  return Fill(pattern, {OneLineName(sicknessName)});
+}
+
 void SicknessProgress::OnFirstFrame() {
   gameState_ = engine().Find<GameState>();
   assert(gameState_ && "SicknessProgress: no GameState in the loaded scenes");
@@ -28,12 +59,8 @@ void SicknessProgress::Show(int sickness, bool curedToo) {
   shown_ = sickness;
   const Patient* patient = patient_;
   const int n = patient ? static_cast<int>(patient->sicknesses.size()) : 0;
-  if (label && sickness >= 0 && sickness < n) {
-    const std::string name = TrC("sickness name", patient->sicknesses[static_cast<size_t>(sickness)]->sicknessName);
-    // TRANSLATORS: in play, the sickness being treated and where it stands among the patient's: "Fever (2 of 4)".
-    const std::string pattern = Tr("{0} ({1} of {2})");
-    label->text = Fill(pattern, {name, std::to_string(sickness + 1), std::to_string(n)});
-  }
+  if (label && sickness >= 0 && sickness < n)
+    label->text = LabelText(patient->sicknesses[static_cast<size_t>(sickness)]->sicknessName, sickness + 1, n);
   for (size_t i = 0; i < segments.size(); ++i) {
     Image* s = segments[i];
     if (!s) continue;
@@ -50,8 +77,7 @@ void SicknessProgress::OnLateFrame() {
   if (!announced_ && targets && targets->SwitchingSickness() && gameState_->currentSickness == shown_) {
     announced_ = true;
     Show(shown_, true);
-    if (bannerTitle)
-      bannerTitle->text = TrC("sickness name", patient->sicknesses[static_cast<size_t>(shown_)]->sicknessName);
+    if (bannerTitle) bannerTitle->text = OneLineName(patient->sicknesses[static_cast<size_t>(shown_)]->sicknessName);
     // TRANSLATORS: the banner when one sickness of several is cured, under its name.
     if (bannerLine) bannerLine->text = Tr("cured!");
     if (banner) banner->SetTrigger("Cured");

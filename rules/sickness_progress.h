@@ -7,6 +7,7 @@
 // It only watches: the counters and the game state decide when a sickness is
 // cured and when the next begins (TargetsController's cured animation), and
 // nothing here changes them.
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -41,6 +42,15 @@ class SicknessProgress : public Component {
 
   /// The sickness shown, -1 before the first frame.
   int shown() const { return shown_; }
+
+  /// The texts shown, from a sickness's name in the content: its translation
+  /// on one line (a translation may break a long name for the treatment
+  /// plan's two-line rows), in the header's line, the banner's title once the
+  /// next one is named, and the banner's announcement of the next one.
+  static std::string OneLineName(const std::string& sicknessName);
+  static std::string LabelText(const std::string& sicknessName, int k, int n);
+  static std::string CuredTitle(const std::string& sicknessName);
+  static std::string NextLine(const std::string& sicknessName);
 
  protected:
   void OnFirstFrame() override;

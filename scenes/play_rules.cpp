@@ -323,8 +323,8 @@ void BuildPlayRules(PlayScene& s) {
   banner.SetSiblingIndex(0);
   banner.Add<FadeGroup>().alpha = 0;
   MakeImage(banner, "Panel", "panel_small", {}, 640, 190).preserveAspect = false;
-  s.sicknessProgress->bannerTitle = &MakeText(banner, "Title", "", {0, 32, 0}, 36, kInk, 580);
-  s.sicknessProgress->bannerLine = &MakeText(banner, "Line", "", {0, -36, 0}, 32, kCuredGreen, 580);
+  s.sicknessProgress->bannerTitle = &MakeText(banner, "Title", "", {0, 32, 0}, 32, kInk, 580);
+  s.sicknessProgress->bannerLine = &MakeText(banner, "Line", "", {0, -36, 0}, 30, kCuredGreen, 580);
   s.sicknessProgress->banner = &banner.Add<Animator>(&SicknessBannerAnimation());
 
   BuildObjectiveDialog(screen, play);

@@ -29,6 +29,7 @@
 #include "platform/ui.h"
 #include "rules/objective_dialog_sickness_controller.h"
 #include "rules/play_controller.h"
+#include "rules/sickness_progress.h"
 #include "state/game_state.h"
 
 namespace wm {
@@ -271,6 +272,24 @@ TEST_P(LanguageScreens, EveryContentNameFitsWhereItIsShown) {
   }
   row->text = shown;
   EXPECT_TRUE(over.empty()) << Describe(over);
+
+  // In play: the header's sickness line and the banner of a cure, with every
+  // name in the longest form each takes.
+  SicknessProgress* progress = session.engine().Find<SicknessProgress>();
+  ASSERT_NE(progress, nullptr);
+  std::vector<Overflow> overPlay;
+  const std::vector<std::pair<Text*, std::string>> saved = {{progress->label, progress->label->text},
+                                                            {progress->bannerTitle, progress->bannerTitle->text},
+                                                            {progress->bannerLine, progress->bannerLine->text}};
+  for (const std::string& name : names) {
+    progress->label->text = SicknessProgress::LabelText(name, 4, 4);
+    progress->bannerTitle->text = SicknessProgress::CuredTitle(name);
+    progress->bannerLine->text = SicknessProgress::NextLine(name);
+    for (Text* t : {progress->label, progress->bannerTitle, progress->bannerLine})
+      for (auto& v : Overflows(backend_, {t})) overPlay.push_back(v);
+  }
+  for (const auto& [t, text] : saved) t->text = text;
+  EXPECT_TRUE(overPlay.empty()) << Describe(overPlay);
 
   Options menus;
   menus.headless = true;

@@ -151,7 +151,7 @@ class SicknessBeat : public PlayFeedback {
     return done();
   }
   std::string Name(size_t k) {
-    return TrC("sickness name", engine().Find<GameState>()->CurrentPatient()->sicknesses[k]->sicknessName);
+    return SicknessProgress::OneLineName(engine().Find<GameState>()->CurrentPatient()->sicknesses[k]->sicknessName);
   }
   std::vector<std::string> Strip(const SicknessProgress& p) {
     std::vector<std::string> out;
