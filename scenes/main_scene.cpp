@@ -19,6 +19,7 @@
 #include "content/content.h"
 #include "menus/audio_button.h"
 #include "menus/go_url.h"
+#include "menus/guide_replay.h"
 #include "menus/hospital_button.h"
 #include "menus/main_controller.h"
 #include "menus/menu_panels.h"
@@ -171,8 +172,12 @@ Button& BuildHomePanel(SceneObject& panel, MainController& menu) {
   auto& link = help.object().Add<GoURL>();
   link.url = kHelpUrl;
   help.onClick.Add(link, "OpenURL");
+  // Under the web page, the game's own guide: shown again from the next level.
+  // TRANSLATORS: home screen button under "How to play": shows the game's first-time guide again.
+  Button& guide = MakeButton(panel, "GuideButton", "button_blue", Tr("Guide"), "guide_hand", {0, -320, 0}, 320, 100);
+  guide.onClick.Add(guide.object().Add<GuideReplay>(), "ReplayGuide");
   // TRANSLATORS: the button that ends the game (desktop only).
-  return MakeButton(panel, "QuitButton", "button_blue", Tr("Quit"), nullptr, {0, -320, 0}, 320, 100);
+  return MakeButton(panel, "QuitButton", "button_blue", Tr("Quit"), nullptr, {0, -460, 0}, 320, 100);
 }
 
 /// "Quit?" with its two answers, over the whole menu; its controller keeps

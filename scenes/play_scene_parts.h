@@ -5,6 +5,7 @@
 //   -> BuildPlayFigures (patient figure, background figure)
 //   -> BuildPlayBoard (board, cells, tiles, swap input, resolution)
 //   -> ConnectPlayScene (cross-links that need all parts)
+//   -> BuildPlayGuide (the first-time guide, scenes/play_guide.cpp)
 // Each builder fills its fields of PlayScene; later builders read earlier ones.
 //
 // Screen layout (design units, origin at the screen centre, y up, 720 x 1280):
@@ -61,5 +62,7 @@ void BuildPlayRules(PlayScene& s);
 void BuildPlayFigures(PlayScene& s);
 void BuildPlayBoard(PlayScene& s);
 void ConnectPlayScene(PlayScene& s);
+/// The first-time guide (hand and cards), over the dialogs and under the fade.
+void BuildPlayGuide(PlayScene& s);
 
 }  // namespace wm

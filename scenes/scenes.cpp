@@ -63,6 +63,7 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   BuildPlayFigures(s);
   BuildPlayBoard(s);
   ConnectPlayScene(s);
+  BuildPlayGuide(s);
   // A level left for the next one or for itself again (Next, Restart) is a
   // game played, as one left for the menus is (counted there).
   SceneObject& interstitial = BuildInterstitialAd(*s.overlayLayer).object();

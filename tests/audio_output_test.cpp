@@ -114,6 +114,7 @@ TEST(HeardOutput, TheTogglesInALevelsOptionsSilenceTheMusicAtOnceAndBringItBack)
   HeardGame game(/*soundOn=*/true, /*inALevel=*/true, /*autoplay=*/false);
   ASSERT_NE(game.real(), nullptr);
   ASSERT_TRUE(game.Click("PlayButton")) << "the objective dialog's Play";
+  ASSERT_TRUE(game.Click("GuideGotIt")) << "the first-time guide's card on a fresh store";
   const size_t beforeOptions = game.disk().Mark();
   ASSERT_TRUE(game.Click("OptionsButton"));
   const size_t playing = game.disk().Mark();

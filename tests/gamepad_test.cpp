@@ -278,6 +278,9 @@ TEST(GamepadScreens, PlaysALevelFromTheObjectiveDialogThroughTheBoardCursorAndTh
   // The dialog's Play button has the focus; A presses it.
   ASSERT_EQ(p.Focused(), "PlayButton");
   p.Press(PadButton::A, 120);
+  // On a fresh store the guide's first card comes up over the board; A closes it.
+  ASSERT_FALSE(p.input.BoardHasKeys()) << "no guide card";
+  p.Press(PadButton::A, 30);
   ASSERT_TRUE(p.input.BoardHasKeys()) << p.PlayState();
 
   // The stick drives the board cursor: first push shows it, then it moves.

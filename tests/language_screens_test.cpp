@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -23,13 +24,16 @@
 #include "menus/hospital_button.h"
 #include "menus/main_controller.h"
 #include "platform/language.h"
+#include "platform/preferences.h"
 #include "platform/scene_object.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/translation.h"
 #include "platform/ui.h"
 #include "rules/objective_dialog_sickness_controller.h"
+#include "rules/guide_cards.h"
 #include "rules/play_controller.h"
 #include "rules/sickness_progress.h"
+#include "state/guide_progress.h"
 #include "state/game_state.h"
 
 namespace wm {
@@ -60,6 +64,21 @@ void Frames(Session& s, int frames) {
   for (int i = 0; i < frames; ++i) s.Frame(kFixedStep);
 }
 
+/// Every part of the first-time guide shown already but `still`, so a
+/// screen shows that part alone, or (with none) shows no guide at all.
+void GuideSeenBut(Session& s, std::optional<GuideTopic> still = std::nullopt) {
+  for (GuideTopic t : kGuideTopics) s.engine().prefs().SetInt(GuideKey(t), still == t ? 0 : 1);
+}
+
+/// Into play with only the guide's `topic` still to show, and up to it.
+void GuideScreen(Session& s, GuideTopic topic) {
+  GuideSeenBut(s, topic);
+  Frames(s, 60);
+  Only<PlayController>(s).Play();
+  Frames(s, 60);
+  if (topic != GuideTopic::swap) EXPECT_TRUE(Only<GuideCards>(s).CardOpen()) << GuideKey(topic);
+}
+
 const std::vector<Screen>& Screens() {
   static const std::vector<Screen> screens = {
       {"home", false, [](Session& s) { Frames(s, 90); }},
@@ -80,12 +99,14 @@ const std::vector<Screen>& Screens() {
       {"plan", true, [](Session& s) { Frames(s, 60); }},
       {"level", true,
        [](Session& s) {
+         GuideSeenBut(s);
          Frames(s, 60);
          Only<PlayController>(s).Play();
          Frames(s, 60);
        }},
       {"options", true,
        [](Session& s) {
+         GuideSeenBut(s);
          Frames(s, 60);
          Only<PlayController>(s).Play();
          Frames(s, 60);
@@ -94,6 +115,7 @@ const std::vector<Screen>& Screens() {
        }},
       {"won", true,
        [](Session& s) {
+         GuideSeenBut(s);
          Frames(s, 60);
          Only<PlayController>(s).Play();
          Frames(s, 60);
@@ -102,6 +124,7 @@ const std::vector<Screen>& Screens() {
        }},
       {"lost", true,
        [](Session& s) {
+         GuideSeenBut(s);
          Frames(s, 60);
          Only<PlayController>(s).Play();
          Frames(s, 60);
@@ -111,6 +134,7 @@ const std::vector<Screen>& Screens() {
        }},
       {"rewarded-ad", true,
        [](Session& s) {
+         GuideSeenBut(s);
          Frames(s, 60);
          Only<PlayController>(s).Play();
          Frames(s, 60);
@@ -119,6 +143,17 @@ const std::vector<Screen>& Screens() {
          Frames(s, 90);
          Only<RewardVideoAd>(s).ShowRewardAd();
          Frames(s, 30);
+       }},
+      // The first-time guide: each card, and the hand showing a first swap.
+      {"guide-counters", true, [](Session& s) { GuideScreen(s, GuideTopic::counters); }},
+      {"guide-bottom-row", true, [](Session& s) { GuideScreen(s, GuideTopic::bottomRow); }},
+      {"guide-bombs", true, [](Session& s) { GuideScreen(s, GuideTopic::bombs); }},
+      {"guide-frozen", true, [](Session& s) { GuideScreen(s, GuideTopic::frozen); }},
+      {"guide-two-colour", true, [](Session& s) { GuideScreen(s, GuideTopic::twoColour); }},
+      {"guide-hand", true,
+       [](Session& s) {
+         GuideScreen(s, GuideTopic::swap);
+         Frames(s, 50);  // the hand part-way through its slide
        }},
   };
   return screens;

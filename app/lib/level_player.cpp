@@ -16,6 +16,8 @@
 #include "platform/button.h"
 #include "platform/pointer_input.h"
 #include "platform/scroll_view.h"
+#include "rules/guide_cards.h"
+#include "rules/guide_hand.h"
 #include "rules/play_controller.h"
 #include "rules/won_dialog_controller.h"
 #include "platform/ui.h"
@@ -110,6 +112,36 @@ void LevelPlayer::PlayStep() {
       idleSteps_ = 0;
     } else {
       Idle("MenuButton");
+    }
+    return;
+  }
+  if (const GuideCards* guide = engine_.Find<GuideCards>(); guide && guide->CardOpen()) {
+    // A guide card: read, then closed with its button, as a person would.
+    if (!readingCard_) {
+      readingCard_ = true;
+      cooldown_ = kReadCardFrames;
+      return;
+    }
+    if (ClickButton(engine_, "GuideGotIt")) {
+      readingCard_ = false;
+      cooldown_ = kClickPause / 3;
+    }
+    return;
+  }
+  readingCard_ = false;
+  if (const GuideHand* hand = engine_.Find<GuideHand>(); hand && hand->Showing()) {
+    // The hand shows a first swap: watched once through before playing.
+    if (!watchedHand_) {
+      watchedHand_ = true;
+      cooldown_ = static_cast<int>(hand->cycleSeconds * 60.0f);
+      return;
+    }
+  }
+  if (state == "Options") {
+    // Paused (the back key, Escape): back to the level, as a person would.
+    if (screen->NormalizedTime() >= 1.0f && ClickButton(engine_, "ResumeButton")) {
+      cooldown_ = kClickPause;
+      idleSteps_ = 0;
     }
     return;
   }

@@ -49,6 +49,8 @@ class LevelPlayer {
   /// Frames without a level decided after which the player gives up: a last
   /// bound, so that a run never goes on for ever whatever the screens show.
   static constexpr long kGiveUpFrames = 60L * 60 * 30;
+  /// Frames a guide card stays up before the player closes it: read, as a person reads it.
+  static constexpr int kReadCardFrames = 90;
 
   void PlayStep();
   void MenuStep();
@@ -78,6 +80,8 @@ class LevelPlayer {
   long framesSinceOutcome_ = 0;
   int scrollTarget_ = -1;   // the patient the list is being dragged towards
   int scrolls_ = 0;         // drags towards it so far
+  bool readingCard_ = false;  // a guide card is open and being read
+  bool watchedHand_ = false;  // the guide's hand has been watched once this run
   /// Patients the list shows locked although the store opened them (another
   /// copy of the game earned the star); left out until the list is made again.
   std::set<std::pair<const struct Hospital*, int>> seenLocked_;

@@ -4,13 +4,15 @@
 
 #include "app/lib/session.h"
 #include "platform/animator.h"
+#include "platform/button.h"
+#include "platform/pointer_input.h"
+#include "rules/guide_cards.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
 
 namespace wm {
 
 namespace {
-
 /// The play screen's state ("Objective", "Playing", "Options", ...), or "" off it.
 std::string PlayState(Engine& engine) {
   if (engine.activeSceneName() != kPlayScene) return "";
@@ -19,9 +21,19 @@ std::string PlayState(Engine& engine) {
   return a ? a->CurrentStateName() : "";
 }
 
+/// The guide card open on the play screen, if any.
+GuideCards* OpenGuideCard(Engine& engine) {
+  if (engine.activeSceneName() != kPlayScene) return nullptr;
+  GuideCards* cards = engine.Find<GuideCards>();
+  return cards && cards->CardOpen() ? cards : nullptr;
+}
+
 }  // namespace
 
-bool PlayInput::BoardHasKeys() { return PlayState(session_.engine()) == "Playing"; }
+// A guide card open over the board has the keys (it closes on any of them).
+bool PlayInput::BoardHasKeys() {
+  return PlayState(session_.engine()) == "Playing" && !OpenGuideCard(session_.engine());
+}
 
 bool PlayInput::LevelPaused() { return PlayState(session_.engine()) == "Options"; }
 
@@ -34,6 +46,19 @@ void PlayInput::Action(KeyAction action) {
   }
   if (action == KeyAction::Back) {
     Back();
+    return;
+  }
+  if (GuideCards* cards = OpenGuideCard(engine)) {
+    // Any key closes a guide card, as a tap on it does, and through the
+    // pointer, so a recording replays it.
+    board_.Cancel(engine);
+    const Button* ok = cards->OpenButton();
+    if (ok && ok->interactable && ok->IsActiveAndEnabled()) {
+      const Vec3 c = ok->object().worldPosition();
+      engine.pointer().Move({c.x, c.y});
+      engine.pointer().Press({c.x, c.y});
+      engine.pointer().Release({c.x, c.y});
+    }
     return;
   }
   if (BoardHasKeys()) {

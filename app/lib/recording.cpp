@@ -17,6 +17,7 @@
 #include "platform/preferences.h"
 #include "platform/quote.h"
 #include "scenes/scenes.h"
+#include "state/guide_progress.h"
 
 namespace wm {
 
@@ -254,6 +255,10 @@ void ApplyReplayOptions(const Replay& replay, Options& options) {
 std::unique_ptr<Preferences> ReplayPreferences(const Replay& replay) {
   auto prefs = std::make_unique<MemoryPreferences>();
   for (const auto& [key, value] : replay.prefs) prefs->SetInt(key, value);
+  // A recording whose header names no guide topic was made before the game
+  // had a guide: none showed, and its gestures expect none.
+  for (GuideTopic topic : kGuideTopics)
+    if (!prefs->HasKey(GuideKey(topic))) prefs->SetInt(GuideKey(topic), 1);
   return prefs;
 }
 
@@ -276,6 +281,9 @@ Replay RecordingHeader(const Options& options, const Content& content, const Pre
     if (prefs.HasKey(key)) r.prefs.emplace_back(key, prefs.GetInt(key, 0));
   };
   keep(AudioButton::AUDIO_STATE);
+  // Always written, also while absent (0: still to show), so a replay tells
+  // a recording with a guide from one made before the game had one.
+  for (GuideTopic topic : kGuideTopics) r.prefs.emplace_back(GuideKey(topic), GuideSeen(prefs, topic) ? 1 : 0);
   for (const Hospital* h : content.hospitalList)
     for (const Patient* p : h->patients) keep(h->GetPatientId(p));
   return r;

@@ -18,6 +18,7 @@
 #include "platform/progress_store.h"
 #include "platform/translation.h"
 #include "platform/simulated_ads.h"
+#include "rules/guide_cards.h"
 #include "rules/play_controller.h"
 #include "scenes/scenes.h"
 #include "state/game_state.h"
@@ -36,6 +37,11 @@ SimulatedAds::Mode ParseAdsMode(const std::string& m) {
 /// Escape and the back button: close what is open, or step back a screen.
 void GoBack(Engine& engine) {
   if (engine.activeSceneName() == kPlayScene) {
+    // A guide card open is what is open: Back closes it (once it may close).
+    if (auto* guide = engine.Find<GuideCards>(); guide && guide->CardOpen()) {
+      guide->Dismiss();
+      return;
+    }
     if (auto* pc = engine.Find<PlayController>()) {
       const Animator* a = pc->object().Get<Animator>();
       if (a && a->CurrentStateName() == "Options") pc->Play();
