@@ -51,12 +51,16 @@ void GuideHand::OnLateFrame() {
   if (!cards || cards->CardOpen() || !cards->QuietMoment()) {
     Hide();
     time_ = 0;
+    recheck_ = true;
     return;
   }
-  if (!swap_ || !SwapStillPossible(*swap_)) {
+  // A board at rest changes only through a swap or a reshuffle, and both
+  // move pills: the swap is looked at again only after the board moved.
+  if (recheck_ && (!swap_ || !SwapStillPossible(*swap_))) {
     swap_ = FindSwapToShow(engine());
     time_ = 0;
   }
+  recheck_ = false;
   if (!swap_) {
     Hide();
     return;

@@ -43,6 +43,7 @@ class GuideHand : public Component {
   bool wanted_ = false;  // the swap has not been shown to the end yet
   std::optional<GuideSwap> swap_;
   bool showing_ = false;
+  bool recheck_ = true;  // the board moved since the swap was last looked at
   float time_ = 0;
 };
 

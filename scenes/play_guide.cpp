@@ -90,12 +90,10 @@ GuideCards::Card BuildCard(SceneObject& layer, GuideCards& cards, const CardText
   tapAnywhere.clickSound.clear();
   tapAnywhere.onClick.Add(cards, "Dismiss");
 
-  Image& panelImage = MakeImage(root, "Panel", "panel", {0, kPanelY, 0}, kPanelW, kPanelH, /*blocksPointer=*/true);
+  // The panel lets taps through to the dim, so a tap on it closes the card too.
+  Image& panelImage = MakeImage(root, "Panel", "panel", {0, kPanelY, 0}, kPanelW, kPanelH);
   panelImage.preserveAspect = false;
   SceneObject& panel = panelImage.object();
-  auto& tapPanel = panel.Add<Button>();
-  tapPanel.clickSound.clear();
-  tapPanel.onClick.Add(cards, "Dismiss");
 
   MakeText(panel, "Title", text.title, {0, 235, 0}, 42, kInk, 500);
   SceneObject& picture = Obj(panel, "Picture", {0, 105, 0}, 500, 150);
@@ -113,6 +111,8 @@ GuideCards::Card BuildCard(SceneObject& layer, GuideCards& cards, const CardText
   // TRANSLATORS: the button that closes a card of the first-time guide.
   Button& ok = MakeButton(panel, "GuideGotIt", "button_green", Tr("Got it"), "check", {0, -225, 0}, 320, 92);
   ok.onClick.Add(cards, "Dismiss");
+  ok.firstFocus = true;  // the keyboard's focus, over everything the dim covers
+  ok.focusRadius = 46;
 
   if (text.topic == GuideTopic::counters) {
     // Points up at the row of counters, which the dim lets show through.

@@ -266,7 +266,9 @@ TEST(Guide, ABombFallingInLaterBringsItsCardAtTheNextRest) {
     const bool quiet = run.cards().QuietMoment() && bombOnBoard();
     run.Run(1);
     cardShown = run.OpenCard() == "GUIDE_BOMBS";
-    if (cardShown) EXPECT_TRUE(bombOnBoard()) << "the card came without a bomb in view";
+    if (cardShown) {
+      EXPECT_TRUE(bombOnBoard()) << "the card came without a bomb in view";
+    }
     if (quiet && !cardShown) ADD_FAILURE() << "a bomb rested on the board and no card came";
     restedWithBomb = restedWithBomb || quiet;
   }

@@ -76,7 +76,9 @@ void GuideScreen(Session& s, GuideTopic topic) {
   Frames(s, 60);
   Only<PlayController>(s).Play();
   Frames(s, 60);
-  if (topic != GuideTopic::swap) EXPECT_TRUE(Only<GuideCards>(s).CardOpen()) << GuideKey(topic);
+  if (topic != GuideTopic::swap) {
+    EXPECT_TRUE(Only<GuideCards>(s).CardOpen()) << GuideKey(topic);
+  }
 }
 
 const std::vector<Screen>& Screens() {

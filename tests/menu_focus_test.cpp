@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"paused level", Level,
                                  [](Keys& k) {
                                    k.Press(KeyAction::Select, 120);
+                                   k.Press(KeyAction::Select, 30);  // closes the first-time guide's card
                                    k.Press(KeyAction::Options);
                                  },
                                  "ResumeButton"}),

@@ -71,6 +71,8 @@ TEST_F(ScreensaverWindow, OffInPlayOnWhenPausedAndInTheDialogsAfterTheWait) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "a dialog left alone";
   input_->Action(KeyAction::Select);  // Play
   Run(120);
+  input_->Action(KeyAction::Select);  // closes the first-time guide's card
+  Run(30);
   ASSERT_TRUE(input_->BoardHasKeys());
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
   input_->Action(KeyAction::Options);  // the pause

@@ -52,8 +52,11 @@ void PlayInput::Action(KeyAction action) {
     // Any key closes a guide card, as a tap on it does, and through the
     // pointer, so a recording replays it.
     board_.Cancel(engine);
-    const Button* ok = cards->OpenButton();
-    if (ok && ok->interactable && ok->IsActiveAndEnabled()) {
+    Button* ok = cards->OpenButton();
+    if (ok && menus_.focused(engine) == ok) {
+      // The focus frame is on it: a click of the focus, which keeps the frame for the next screen.
+      menus_.Handle(engine, KeyAction::Select);
+    } else if (ok && ok->interactable && ok->IsActiveAndEnabled()) {
       const Vec3 c = ok->object().worldPosition();
       engine.pointer().Move({c.x, c.y});
       engine.pointer().Press({c.x, c.y});

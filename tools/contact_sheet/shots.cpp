@@ -1,6 +1,9 @@
 #include "tools/contact_sheet/shots.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -8,6 +11,7 @@
 #include "app/lib/level_player.h"
 #include "app/lib/options.h"
 #include "app/lib/session.h"
+#include "board/tile_cell_controller.h"
 #include "content/content.h"
 #include "menus/hospital_button.h"
 #include "menus/scene_names.h"
@@ -16,10 +20,13 @@
 #include "platform/pointer_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
+#include "rules/guide_cards.h"
+#include "rules/guide_hand.h"
 #include "rules/hinting.h"
 #include "rules/move_controller.h"
 #include "rules/play_controller.h"
 #include "state/game_state.h"
+#include "state/guide_progress.h"
 
 namespace wm::sheet {
 namespace {
@@ -34,7 +41,13 @@ constexpr long kSettle = 50;
 /// A headless run of the game with the steps a shot needs.
 class Run {
  public:
-  Run(Options options, const std::string& assetsDir) : session_(options, assetsDir) {}
+  /// Every screen but the guide's own is taken as a player who has seen the
+  /// first-time guide sees it; `guideStill` are the guide's parts still to show.
+  Run(Options options, const std::string& assetsDir, std::vector<GuideTopic> guideStill = {})
+      : session_(options, assetsDir) {
+    for (GuideTopic t : kGuideTopics)
+      if (std::find(guideStill.begin(), guideStill.end(), t) == guideStill.end()) MarkGuideSeen(engine().prefs(), t);
+  }
 
   Engine& engine() { return session_.engine(); }
   GameState* state() { return engine().Find<GameState>(); }
@@ -208,6 +221,36 @@ std::map<std::string, Driver> Drivers() {
     if (!Decided(*run, "Lost")) return "the level did not run out of moves";
     return run->Click("RewardVideoButton") ? "" : "no video was offered";
   };
+  d["guide"] = [](int w, int h, const std::string& a, std::unique_ptr<Run>& run) {
+    // A new player's first level: the counters card, then the hand.
+    run = std::make_unique<Run>(LevelOptions(w, h, 0), a, std::vector<GuideTopic>(kGuideTopics.begin(), kGuideTopics.end()));
+    if (!run->IntoPlay()) return "the level did not start";
+    if (!run->Click("GuideGotIt")) return "no guide card on the first level";
+    // Caught part-way through its slide, between the two pills.
+    if (!run->Until([&] {
+          const GuideHand* hand = run->engine().Find<GuideHand>();
+          if (!hand || !hand->Showing()) return false;
+          const Vec3 tip = hand->Fingertip(), a = hand->Showing()->from->object().worldPosition(),
+                     b = hand->Showing()->to->object().worldPosition();
+          const float da = std::abs(tip.x - a.x) + std::abs(tip.y - a.y), db = std::abs(tip.x - b.x) + std::abs(tip.y - b.y);
+          return da > 30 && db > 30;
+        }, 600))
+      return "no hand showed a swap";
+    return "";
+  };
+  d["guide-card"] = [](int w, int h, const std::string& a, std::unique_ptr<Run>& run) {
+    // The first level with a bomb on the board brings the bombs card.
+    const int patient = PatientWithSeveralSicknesses(*LoadContent(a + "/content"));
+    run = std::make_unique<Run>(LevelOptions(w, h, patient), a, std::vector<GuideTopic>{GuideTopic::bombs});
+    if (!run->IntoPlay()) return "the level did not start";
+    if (!run->Until([&] {
+          const GuideCards* cards = run->engine().Find<GuideCards>();
+          return cards && cards->CardOpen();
+        }, 600))
+      return "no guide card came";
+    run->Step(30);  // faded in
+    return "";
+  };
   return d;
 }
 
@@ -226,6 +269,8 @@ const std::vector<ShotSpec>& AllShots() {
       {"won", "Won"},
       {"lost", "Lost"},
       {"offer", "The offer of moves, taken"},
+      {"guide", "First-time guide: the hand"},
+      {"guide-card", "First-time guide: a card"},
   };
   return shots;
 }
