@@ -67,6 +67,15 @@ void MarkedPillPicture(SceneObject& picture, const char* pill, const char* mark,
   Pill(picture, "Mark", mark, {0, 0, 0}, markSize);
 }
 
+void BombPicture(SceneObject& picture) {
+  // The board's bomb mark (ring, bomb in the corner, spark) at 1.3 times a tile.
+  constexpr float k = 1.3f;
+  Pill(picture, "Pill", "pill_orange", {0, 0, 0}, 84 * k);
+  Pill(picture, "Ring", "bomb_ring", {0, 0, 0}, 100 * k);
+  Pill(picture, "Badge", "tile_bomb", {22 * k, -20 * k, 0}, 58 * k);
+  Pill(picture, "Spark", "bomb_spark", {41 * k, 3 * k, 0}, 26 * k);
+}
+
 void TwoColourPicture(SceneObject& picture) {
   // Three pills that make a run: the middle one shares a colour with each side.
   Pill(picture, "Left", "pill_red", {-110, 0, 0}, 100);
@@ -100,7 +109,7 @@ GuideCards::Card BuildCard(SceneObject& layer, GuideCards& cards, const CardText
   switch (text.topic) {
     case GuideTopic::counters: CountersPicture(picture); break;
     case GuideTopic::bottomRow: BottomRowPicture(picture); break;
-    case GuideTopic::bombs: MarkedPillPicture(picture, "pill_orange", "tile_bomb", 84); break;
+    case GuideTopic::bombs: BombPicture(picture); break;
     case GuideTopic::frozen: MarkedPillPicture(picture, "pill_blue", "tile_frozen", 136); break;
     case GuideTopic::twoColour: TwoColourPicture(picture); break;
     case GuideTopic::swap: break;
