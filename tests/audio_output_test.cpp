@@ -14,6 +14,7 @@
 #include "app/lib/level_player.h"
 #include "app/lib/session.h"
 #include "menus/audio_button.h"
+#include "state/guide_progress.h"
 #include "platform/audio_service.h"
 #include "platform/preferences.h"
 #include "platform/sdl/sdl_audio.h"
@@ -36,6 +37,12 @@ class HeardGame {
       : disk_(dir_.File("out.raw")) {
     options_.prefsPath = dir_.File("progress.db");
     if (!soundOn) OpenSqlitePreferences(options_.prefsPath)->SetInt(AudioButton::AUDIO_STATE, 0);
+    if (autoplay) {
+      // The built-in player is to make the board sound from the start, not
+      // read the first-time guide.
+      auto store = OpenSqlitePreferences(options_.prefsPath);
+      for (GuideTopic t : kGuideTopics) store->SetInt(GuideKey(t), 1);
+    }
     if (inALevel) {
       options_.hospital = 0;
       options_.patient = 0;
