@@ -32,6 +32,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "rules/sickness_progress.h"
 #include "state/game_state.h"
+#include "state/guide_progress.h"
 
 namespace wm {
 namespace {
@@ -39,7 +40,10 @@ namespace {
 class PlayFeedback : public ::testing::Test {
  protected:
   explicit PlayFeedback(int patient = 0, bool autoplay = false)
-      : session_(LevelOptions(patient, autoplay), WM_SOURCE_ASSETS) {}
+      : session_(LevelOptions(patient, autoplay), WM_SOURCE_ASSETS) {
+    // A player past the first-time guide: no card over the board, no hand.
+    for (GuideTopic t : kGuideTopics) MarkGuideSeen(engine().prefs(), t);
+  }
 
   static Options LevelOptions(int patient, bool autoplay) {
     Options o;
