@@ -339,6 +339,25 @@ TEST(Guide, ACardClosesWithATapOrAKeyAndKeepsTheBoardOutOfPlayMeanwhile) {
   }
 }
 
+TEST(Guide, NoCardComesUpUnderAFingerThatIsDown) {
+  // Two cards due one after the other; the finger goes down during the
+  // first and the first is closed with Back: the second waits for the finger
+  // to lift, so a card never opens under a gesture in progress.
+  GuideRun run(Level(0, 10));
+  AllSeenBut(run.engine(), {GuideTopic::bottomRow, GuideTopic::bombs});
+  ASSERT_TRUE(run.StartPlaying());
+  ASSERT_EQ(run.NextCard(), "GUIDE_BOTTOM_ROW");
+  run.engine().pointer().Move({-250, -500});
+  run.engine().pointer().Press({-250, -500});
+  run.Run(2);
+  ASSERT_TRUE(run.engine().pointer().pressed());
+  run.input().Back();
+  run.Run(60);
+  EXPECT_EQ(run.OpenCard(), "none") << "a card came up under the finger";
+  run.engine().pointer().Release({-250, -500});
+  EXPECT_EQ(run.NextCard(30), "GUIDE_BOMBS");
+}
+
 TEST(Guide, RecordingsCarryTheGuideAndOldOnesReplayWithout) {
   test::TempDir dir("wm-guide");
   Options o = Level(0, 0);
