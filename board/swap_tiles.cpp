@@ -30,7 +30,7 @@ void SwapTiles::TileCellExit(SceneObject*) { lastOver = nullptr; }
 
 void SwapTiles::TileCellUp(SceneObject*) {
   if (!gameState) gameState = engine().Find<GameState>();
-  if (!gameState || gameState->moves <= 0 || !lastOver || !lastDown) return;
+  if (!gameState || gameState->moves <= 0 || gameState->levelWon || !lastOver || !lastDown) return;
   if (lastOver->col == lastDown->col && lastOver->row == lastDown->row) return;
   if (!lastOver->OnSameRow(lastDown) && !lastOver->OnSameCol(lastDown)) return;
 

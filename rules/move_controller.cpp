@@ -29,6 +29,7 @@ void MoveController::OnFirstFrame() {
   assert(gameState && "MoveController: no GameState in the loaded scenes; build one with the scene");
   animator = text ? text->object().Get<Animator>() : nullptr;
   gameState->moves = CalculateNumMoves();
+  gameState->levelWon = false;
   UpdateMoves();
 }
 

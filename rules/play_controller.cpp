@@ -60,6 +60,7 @@ void PlayController::Options() {
 void PlayController::Loss() { RequestOutcome("Loss"); }
 
 void PlayController::Won() {
+  if (auto* state = engine().Find<GameState>()) state->levelWon = true;
   // The stars are stored even when the guard drops the screen switch.
   if (wonDialog) wonDialog->UpdateState();
   RequestOutcome("Won");

@@ -23,6 +23,10 @@ class GameState : public Component {
   int32_t score = 0;             // score of the level being played
   int32_t moves = 0;             // moves left in the level being played
   int32_t currentSickness = 0;   // index into the current patient's sicknesses
+  // The level is won: the board takes no more swaps. The screen shows the
+  // win a frame or two after it is decided, and a swap in between would
+  // change the score and moves after the result was stored.
+  bool levelWon = false;
   std::vector<const Tile*> allTiles;  // every kind that may appear on a board; set in the scene
 
   /// The patient at patientIdx of currentHospital. Both must be valid.

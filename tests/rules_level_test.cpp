@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/auto_player.h"
 #include "board/build_board.h"
+#include "board/swap_tiles.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
 #include "characters/character_controller.h"
@@ -395,6 +397,37 @@ TEST(WinLose, TheLastMoveWinsOnceTheLastTileHasArrived) {
   EXPECT_EQ(w.screen().CurrentStateName(), "Won");
   EXPECT_EQ(w.counter(0).currentCount, 0);
   EXPECT_GE(w.storedStars(), 1);
+}
+
+// The win is decided late in a frame and the dialog's dim comes with the
+// screen's next state, a frame or two later: a swap made in between must not
+// be played, or the header would show a score and moves that the stored
+// result and the won dialog do not.
+TEST(WinLose, NoSwapIsPlayedOnceTheLevelIsWon) {
+  PlayWorld w(kAnn);
+  w.Start();
+  w.CountersAt(1);
+  w.state().moves = 5;
+  w.SendTileToFirstCounter();
+  w.channels.moveMade.Raise(nullptr);
+  for (int i = 0; i < 120 && w.storedStars() == 0; ++i) w.Step();
+  ASSERT_GE(w.storedStars(), 1) << "the level is won";
+  ASSERT_EQ(w.screen().CurrentStateName(), "Playing") << "the screen has yet to show the win";
+
+  TileCellController* from = nullptr;
+  TileCellController* to = nullptr;
+  AutoPlayer player;
+  ASSERT_TRUE(player.ChooseSwap(w.engine, from, to)) << "the fixture needs a possible swap on the won board";
+  const int moves = w.state().moves, score = w.state().score;
+  SwapTiles& swap = *w.engine.Find<SwapTiles>();
+  swap.TileCellDown(&from->object());
+  swap.TileCellEnter(&to->object());
+  swap.TileCellUp(&to->object());
+  for (int i = 0; i < 120 && w.screen().CurrentStateName() != "Won"; ++i) w.Step();
+  w.Step(60);
+  EXPECT_EQ(w.screen().CurrentStateName(), "Won");
+  EXPECT_EQ(w.state().moves, moves);
+  EXPECT_EQ(w.state().score, score);
 }
 
 // The move that spends the last move also cures a sickness that is not the
