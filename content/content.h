@@ -46,8 +46,6 @@ class Content {
   std::vector<const Tile*> allTiles;
   /// Hospitals in menu order.
   std::vector<const Hospital*> hospitalList;
-  /// Hash of the loaded files, to tell one content set from another.
-  std::string contentHash;
 
   const Colour* FindColour(const std::string& name) const;
   const Tile* FindTile(const std::string& name) const;

@@ -9,7 +9,6 @@
 // with the file, the entry and the reason.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -95,14 +94,6 @@ json ParseJson(const std::string& path, const std::string& bytes) {
     const size_t close = detail.find("] ");
     if (close != std::string::npos) detail = detail.substr(close + 2);
     Fail(path, "(file)", "invalid JSON: " + Escaped(detail));
-  }
-}
-
-/// FNV-1a, 64 bits: a cheap, stable fingerprint of the content files.
-void Fnv1a(uint64_t& h, const std::string& bytes) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
   }
 }
 
@@ -666,20 +657,14 @@ void Loader::CheckFirstFill(const File& sicknessFile) {
 
 std::unique_ptr<Content> Loader::Run(const std::map<std::string, std::string>& texts) {
   std::vector<File> files;
-  uint64_t hash = 14695981039346656037ull;
   for (const char* name : kFiles) {
     File f;
     f.path = (fs::path(dir_) / name).string();
     auto text = texts.find(name);
     if (text == texts.end()) Fail(f.path, "(file)", "is missing");
     f.bytes = text->second;
-    Fnv1a(hash, f.bytes);
-    Fnv1a(hash, std::string(1, '\0'));  // so moving bytes from one file to the next changes the hash
     files.push_back(std::move(f));
   }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  c_->contentHash = hex;
 
   auto manifest = texts.find(kManifestFile);
   manifest_ = LoadManifest(dir_, manifest == texts.end() ? nullptr : &manifest->second);

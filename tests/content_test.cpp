@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/content_hash.h"
 #include "content/content_model.h"
 #include "platform/engine.h"
 #include "platform/preferences.h"
@@ -276,8 +277,6 @@ std::string FirstOverlayOf(const json& sickness) {
 TEST(ContentLoad, RealContentLoadsAndHoldsTogether) {
   const std::unique_ptr<Content> c = LoadContent(kRealContent);
   ASSERT_GE(c->hospitalList.size(), 3u);
-  EXPECT_EQ(c->contentHash.size(), 16u);
-  EXPECT_EQ(c->contentHash.find_first_not_of("0123456789abcdef"), std::string::npos);
 
   // Every hospital can be opened by playing the ones before it (100 stars per step).
   int reachable = 0;
@@ -334,12 +333,15 @@ TEST(ContentLoad, RealContentLoadsAndHoldsTogether) {
 }
 
 TEST(ContentLoad, HashFollowsTheBytes) {
-  const std::string first = LoadContent(kRealContent)->contentHash;
-  EXPECT_EQ(LoadContent(kRealContent)->contentHash, first);
+  const std::string first = ContentHash(kRealContent);
+  EXPECT_EQ(first.size(), 16u);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(ContentHash(kRealContent), first);
   ContentCopy copy(kRealContent);
-  EXPECT_EQ(LoadContent(copy.dir())->contentHash, first);
+  EXPECT_EQ(ContentHash(copy.dir()), first);
   copy.WriteRaw("game", ReadBytes(copy.Path("game")) + " ");  // same meaning, other bytes
-  EXPECT_NE(LoadContent(copy.dir())->contentHash, first);
+  EXPECT_NO_THROW(LoadContent(copy.dir()));
+  EXPECT_NE(ContentHash(copy.dir()), first);
 }
 
 TEST(ContentLoad, FromTextsRunsTheSameLoad) {
@@ -347,7 +349,24 @@ TEST(ContentLoad, FromTextsRunsTheSameLoad) {
   for (const char* f : {"colours", "tiles", "overlays", "sicknesses", "patients", "hospitals", "game"})
     texts[std::string(f) + ".json"] = ReadBytes(kRealContent + "/" + f + ".json");
   texts["../art/sprites.json"] = ReadBytes(kAssets + "/art/sprites.json");
-  EXPECT_EQ(LoadContentFromTexts(texts, kRealContent)->contentHash, LoadContent(kRealContent)->contentHash);
+  // Every hospital, patient, sickness and tile kind, by name and in order.
+  const auto summary = [](const Content& c) {
+    std::string s;
+    for (const Hospital* h : c.hospitalList) {
+      s += "H " + h->name + ":";
+      for (const Patient* p : h->patients) {
+        s += " " + p->name + "(";
+        for (const Sickness* k : p->sicknesses) s += k->name + ",";
+        s += ")";
+      }
+      s += "\n";
+    }
+    for (const Tile* t : c.allTiles) s += "T " + t->name + "\n";
+    return s;
+  };
+  const std::string fromTexts = summary(*LoadContentFromTexts(texts, kRealContent));
+  EXPECT_GT(fromTexts.size(), 100u);
+  EXPECT_EQ(fromTexts, summary(*LoadContent(kRealContent)));
 
   texts["tiles.json"] = R"({"tiles": [{"name": "t", "tileSprite": "no_such_sprite", "colours": ["red"]}]})";
   EXPECT_THROW(LoadContentFromTexts(texts, kRealContent), ContentError) << "the manifest text is checked against";
