@@ -1,9 +1,8 @@
 #include "characters/sweating_controller.h"
 
 #include <cassert>
-#include <cmath>
-#include <numbers>
 
+#include "platform/affine.h"
 #include "platform/engine.h"
 #include "platform/prefab.h"
 
@@ -30,10 +29,8 @@ void SweatingController::OnFrame() {
   movement = {0, -(engine().frameTime() * sweatSpeed), 0};
   for (SceneObject* drop : sweatDrops) {
     // Along the drop's own axes: a tilted drop runs down its own slope.
-    const float r = drop->localRotation * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    drop->localPosition = drop->localPosition + Vec3{movement.x * c - movement.y * s, movement.x * s + movement.y * c,
-                                                     movement.z};
+    const Vec2 along = Turn::Degrees(drop->localRotation).Apply(movement.x, movement.y);
+    drop->localPosition = drop->localPosition + Vec3{along.x, along.y, movement.z};
     if (drop->localPosition.y < despawnY) RestartSweatDrop(*drop);
   }
 }

@@ -1,9 +1,8 @@
 #include "platform/scene_object.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
+#include "platform/affine.h"
 #include "platform/engine.h"
 
 namespace wm {
@@ -115,36 +114,12 @@ bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
 }
 
 namespace {
-Vec3 ApplyLocal(const SceneObject& o, Vec3 p) {
-  // scale, then rotate, then translate by the local position
-  float x = p.x * o.localScale.x, y = p.y * o.localScale.y;
-  if (o.localRotation != 0) {
-    const float r = o.localRotation * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    const float rx = x * c - y * s, ry = x * s + y * c;
-    x = rx;
-    y = ry;
-  }
-  return {x + o.localPosition.x, y + o.localPosition.y, p.z * o.localScale.z + o.localPosition.z};
-}
-Vec3 InverseLocal(const SceneObject& o, Vec3 p) {
-  float x = p.x - o.localPosition.x, y = p.y - o.localPosition.y;
-  if (o.localRotation != 0) {
-    const float r = -o.localRotation * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    const float rx = x * c - y * s, ry = x * s + y * c;
-    x = rx;
-    y = ry;
-  }
-  const float sx = o.localScale.x != 0 ? o.localScale.x : 1, sy = o.localScale.y != 0 ? o.localScale.y : 1;
-  const float sz = o.localScale.z != 0 ? o.localScale.z : 1;
-  return {x / sx, y / sy, (p.z - o.localPosition.z) / sz};
-}
+LocalTransform Local(const SceneObject& o) { return {o.localPosition, o.localScale, o.localRotation}; }
 }  // namespace
 
 Vec3 SceneObject::LocalToWorld(Vec3 local) const {
   Vec3 p = local;
-  for (const SceneObject* o = this; o && !o->isSceneRoot_; o = o->parent_) p = ApplyLocal(*o, p);
+  for (const SceneObject* o = this; o && !o->isSceneRoot_; o = o->parent_) p = Local(*o).Apply(p);
   return p;
 }
 
@@ -154,7 +129,7 @@ Vec3 SceneObject::WorldToLocal(Vec3 world) const {
   int n = 0;
   for (const SceneObject* o = this; o && !o->isSceneRoot_ && n < 64; o = o->parent_) chain[n++] = o;
   Vec3 p = world;
-  for (int i = n - 1; i >= 0; --i) p = InverseLocal(*chain[i], p);
+  for (int i = n - 1; i >= 0; --i) p = Local(*chain[i]).Unapply(p);
   return p;
 }
 

@@ -1,10 +1,9 @@
 #include "scenes/figure_animations.h"
 
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/affine.h"
 #include "platform/animator.h"
 
 namespace wm {
@@ -29,10 +28,10 @@ void AddPoses(AnimState& s, float pivotY, const std::vector<Pose>& poses) {
   AnimTrack rotation{"", P::Rotation, {}};
   AnimTrack position{"", P::Position, {}};
   for (const Pose& p : poses) {
-    const float r = p.degrees * std::numbers::pi_v<float> / 180.0f;
+    const Turn turn = Turn::Degrees(p.degrees);
     // pivot - R(pivot), with pivot = (0, pivotY)
-    const float x = pivotY * std::sin(r);
-    const float y = pivotY - pivotY * std::cos(r) + p.lift;
+    const float x = pivotY * turn.sn;
+    const float y = pivotY - pivotY * turn.cs + p.lift;
     rotation.keys.push_back({p.time, {p.degrees, 0, 0, 0}});
     position.keys.push_back({p.time, {x, y, 0, 0}});
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/affine.h"
 #include "platform/hash.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/font_lookup.h"
@@ -92,6 +93,43 @@ TEST(AffineTest, LocalTransformsComposeScaleThenTurnThenMove) {
   const FRect b = m.Bounds(-1, -1, 1, 1);  // the turned box around a local square
   EXPECT_NEAR(b.w, 2, 1e-3);
   EXPECT_NEAR(b.h, 4, 1e-3);
+}
+
+TEST(AffineTest, TheSceneGraphsLocalTransformAndTheDrawingsMapAgree) {
+  // One transform, two uses: a scene object's point into its parent's space
+  // (positions, hit tests) and the drawing's map composed down the scene.
+  struct Case {
+    LocalTransform local;
+    Vec3 point;
+    Vec3 inParent;  // worked out by hand
+  } cases[] = {
+      {{{5, -3, 1}, {1, 1, 1}, 0}, {2, 2, 0}, {7, -1, 1}},          // a move alone
+      {{{0, 0, 0}, {2, 3, 4}, 0}, {1, 1, 1}, {2, 3, 4}},            // scale alone, z too
+      {{{0, 0, 0}, {1, 1, 1}, 90}, {1, 0, 0}, {0, 1, 0}},           // a quarter turn, counter-clockwise
+      {{{10, 0, 0}, {2, 1, 1}, 180}, {1, 1, 0}, {8, -1, 0}},        // scale, then turn, then move
+      {{{0, 0, 0}, {-1, 1, 1}, 0}, {3, 4, 0}, {-3, 4, 0}},          // mirrored
+  };
+  for (const Case& c : cases) {
+    const Vec3 p = c.local.Apply(c.point);
+    EXPECT_NEAR(p.x, c.inParent.x, 1e-5);
+    EXPECT_NEAR(p.y, c.inParent.y, 1e-5);
+    EXPECT_NEAR(p.z, c.inParent.z, 1e-5);
+    const Vec3 back = c.local.Unapply(p);
+    EXPECT_NEAR(back.x, c.point.x, 1e-5);
+    EXPECT_NEAR(back.y, c.point.y, 1e-5);
+    EXPECT_NEAR(back.z, c.point.z, 1e-5);
+    const Affine m = Affine{}.Then({c.local.position.x, c.local.position.y}, {c.local.scale.x, c.local.scale.y},
+                                   c.local.degrees);
+    const Vec2 q = m.Apply(c.point.x, c.point.y);
+    EXPECT_NEAR(q.x, p.x, 1e-5);
+    EXPECT_NEAR(q.y, p.y, 1e-5);
+  }
+  // A zero scale has no way back; it is read as 1 rather than dividing by zero.
+  const LocalTransform flat{{1, 1, 1}, {0, 2, 0}, 0};
+  const Vec3 back = flat.Unapply({4, 5, 6});
+  EXPECT_EQ(back.x, 3);
+  EXPECT_EQ(back.y, 2);
+  EXPECT_EQ(back.z, 5);
 }
 
 // Items on a 100 x 100 target; boxes far enough apart not to be merged.

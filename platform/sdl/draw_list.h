@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/affine.h"
+#include "platform/affine.h"
 #include "platform/sdl/pixel_rect.h"
 
 namespace wm {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/affine.h"
 #include "platform/math.h"
-#include "platform/sdl/affine.h"
 #include "platform/sdl/copy_cache.h"
 #include "platform/sdl/pixel_rect.h"
 

@@ -2,8 +2,8 @@
 // Where the 720 x 1280 design area sits on a target of any size: scaled to
 // fit and centred (letterboxed), and the conversions between its pixels and
 // design units (origin at the centre, y up). Pure arithmetic, no SDL.
+#include "platform/affine.h"
 #include "platform/math.h"
-#include "platform/sdl/affine.h"
 #include "platform/sdl/pixel_rect.h"
 
 namespace wm {
