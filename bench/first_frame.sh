@@ -39,7 +39,9 @@ trap cleanup EXIT
 ref="$tmp/reference_window"
 c++ -std=c++20 -O2 "$ROOT/bench/reference_window.cpp" -o "$ref" $(pkg-config --cflags --libs sdl2)
 
-now_ns() { date +%s%N; }
+# The programs stamp their reports on the monotonic clock; so does this reader.
+cc -O2 "$ROOT/bench/monotonic_now.c" -o "$tmp/now"
+now_ns() { "$tmp/now"; }
 
 # one OUT_PREFIX COMMAND...: runs it until its first frame and HOLD seconds
 # more, then writes "<first frame ms> <VmHWM kB>" to OUT_PREFIX.txt.

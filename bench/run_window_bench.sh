@@ -9,7 +9,8 @@
 #   GAME_ARGS="..."  extra arguments for the game (after --frames N)
 #
 # The programs report frames through WM_FRAME_REPORT (stderr lines
-# "wm-first-frame <ns>" and, once a second, "wm-frames <ns> <presented> <loops>").
+# "wm-first-frame <ns>" and, once a second, "wm-frames <ns> <presented> <loops>",
+# stamped on the monotonic clock).
 # CPU comes from /proc/<pid>/stat (utime + stime) over a fixed wall window
 # after a warm-up; peak memory is VmHWM from /proc/<pid>/status. "X CPU/s" is
 # the Xvfb server's own CPU over the same window (presenting costs it work too).
@@ -68,7 +69,9 @@ cpu_ticks() {
   awk '{print $12 + $13}' <<<"${stat}"
 }
 
-now_ns() { date +%s%N; }
+# The programs stamp their reports on the monotonic clock; so does this reader.
+cc -O2 "${ROOT}/bench/monotonic_now.c" -o "${WORK}/now"
+now_ns() { "${WORK}/now"; }
 
 ROWS=()
 

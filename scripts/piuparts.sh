@@ -41,9 +41,11 @@ else
   args+=(-s "$base")
 fi
 log="$work/piuparts.log"
-started=$(date +%s)
+# Seconds since boot (/proc/uptime): unlike the wall clock it never jumps.
+now_s() { local up; read -r up _ </proc/uptime; echo "${up%.*}"; }
+started=$(now_s)
 if piuparts "${args[@]}" "$deb" >"$log" 2>&1; then
-  echo "piuparts: passed: install and purge in a clean $release chroot ($(($(date +%s) - started)) s; log in $log)"
+  echo "piuparts: passed: install and purge in a clean $release chroot ($(($(now_s) - started)) s; log in $log)"
   exit 0
 fi
 # A base that could not be made from the mirror says nothing about the package.

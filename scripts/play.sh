@@ -9,11 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
 started=0
+# Nanoseconds on the clock since boot (/proc/uptime, in 10 ms steps): unlike
+# the wall clock it never jumps, so a time taken is never negative or off by
+# an hour.
+now_ns() { local up; read -r up _ </proc/uptime; echo $((10#${up/./} * 10000000)); }
 stage() {
-  started=$(date +%s%N)
+  started=$(now_ns)
   printf 'play: %s ... ' "$1"
 }
-done_in() { printf '%s (%s s)\n' "$1" "$(awk -v ns=$(($(date +%s%N) - started)) 'BEGIN {printf "%.1f", ns / 1e9}')"; }
+done_in() { printf '%s (%s s)\n' "$1" "$(awk -v ns=$(($(now_ns) - started)) 'BEGIN {printf "%.1f", ns / 1e9}')"; }
 
 stage "packages for building and running"
 scripts/deps.sh --run >"${TMPDIR:-/tmp}/wardmatch-deps.log" 2>&1 || {

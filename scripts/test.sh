@@ -15,7 +15,10 @@ stage_names=()
 stage_times=()
 current=""
 began=0
-now_ns() { date +%s%N; }
+# Nanoseconds on the clock since boot (/proc/uptime, in 10 ms steps): unlike
+# the wall clock it never jumps, so a time taken is never negative or off by
+# an hour.
+now_ns() { local up; read -r up _ </proc/uptime; echo $((10#${up/./} * 10000000)); }
 seconds() { awk -v ns="$1" 'BEGIN {printf "%.1f", ns / 1e9}'; }
 stage() {
   finish

@@ -23,7 +23,9 @@ cmake --build "$build" --target wardmatch_tests -j3
 per=$(( (levels + jobs - 1) / jobs ))
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-start=$(date +%s)
+# Seconds since boot (/proc/uptime): unlike the wall clock it never jumps.
+now_s() { local up; read -r up _ </proc/uptime; echo "${up%.*}"; }
+start=$(now_s)
 pids=
 j=0
 while [ "$j" -lt "$jobs" ]; do
@@ -36,5 +38,5 @@ done
 failed=0
 for pid in $pids; do wait "$pid" || failed=1; done
 cat "$logs"/* | grep -E '^soak |Which is: "frame|patient|hospital|Sanitizer|runtime error' || true
-echo "board soak: $(( per * jobs )) levels per content on $jobs jobs in $(( $(date +%s) - start )) s: $([ "$failed" = 0 ] && echo sound || echo FAULTS)"
+echo "board soak: $(( per * jobs )) levels per content on $jobs jobs in $(( $(now_s) - start )) s: $([ "$failed" = 0 ] && echo sound || echo FAULTS)"
 exit "$failed"

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,15 +34,9 @@
 namespace wm {
 namespace {
 
-/// The wall clock in nanoseconds: the frame report's stamps are compared
-/// with the clock of the script that started the game.
-uint64_t WallNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-/// Nanoseconds on the monotonic clock, for durations.
+/// Nanoseconds on the monotonic clock, for durations. The frame report
+/// stamps with it too: the scripts that time the game read the same clock
+/// (bench/monotonic_now.c), and the wall clock may jump while they measure.
 uint64_t MonotonicNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -182,12 +175,12 @@ void SdlBackend::Impl::UpdateGeometry() {
 void SdlBackend::Impl::Report() {
   const uint64_t now = MonotonicNs();
   if (stats.framesPresented == 1) {
-    std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(WallNs()));
+    std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(now));
     lastReportNs = now;
   } else if (now - lastReportNs >= 1000000000ull) {
     // Draw calls and overdraw (pixels filled per screen pixel) of the last frame ride along.
     const double screenPx = std::max(1.0, static_cast<double>(view.pw) * view.ph);
-    std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(WallNs()),
+    std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(now),
                  stats.framesPresented, loops, stats.drawCalls, stats.pixelsFilled / screenPx);
     lastReportNs = now;
   }
