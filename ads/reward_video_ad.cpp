@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/animator.h"
+#include "platform/component_handle.h"
 #include "platform/engine.h"
 #include "rules/move_controller.h"
 #include "state/game_state.h"
@@ -28,8 +29,6 @@ std::span<const Operation> RewardVideoAd::Operations() const {
 
 void RewardVideoAd::OnFirstFrame() { engine().ads().Initialize(GetGameId(), testing); }
 
-void RewardVideoAd::OnDestroyed() { *alive_ = false; }
-
 void RewardVideoAd::ShowRewardAd() {
   // Reset by the press itself, whether or not a video ever shows.
   SurvivingState(engine()).gamesSinceLastAd = 0;
@@ -38,9 +37,10 @@ void RewardVideoAd::ShowRewardAd() {
 
 Task RewardVideoAd::WaitForAd() {
   while (!engine().ads().IsReady(rewardVideoAdId)) co_await WaitSeconds{kPollSeconds};
-  std::weak_ptr<bool> alive = alive_;
-  engine().ads().Show(rewardVideoAdId, [this, alive](ShowResult result) {
-    if (auto flag = alive.lock(); flag && *flag) AdFinished(result);
+  // The result arrives frames later; a scene change may have removed us by
+  // then, so the callback holds a handle, not the component.
+  engine().ads().Show(rewardVideoAdId, [self = Handle<RewardVideoAd>(*this)](ShowResult result) {
+    if (RewardVideoAd* ad = self.get()) ad->AdFinished(result);
   });
 }
 

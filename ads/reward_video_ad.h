@@ -3,7 +3,6 @@
 // acts on how it ended. The animation controller on the same object has the
 // triggers "MovesAwarded", "VideoSkipped", "VideoFailed" and "Default".
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/ads_service.h"
@@ -39,16 +38,12 @@ class RewardVideoAd : public Component {
 
  protected:
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
  private:
   Task WaitForAd();
   void AdFinished(ShowResult result);
   void FireTrigger(const char* trigger);
   std::string GetGameId() const { return androidGameId; }
-  // The result arrives frames later; a scene change may have removed us by
-  // then, so the callback checks this flag before touching the component.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace wm

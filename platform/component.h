@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/component_slots.h"
 #include "platform/operation.h"
 #include "platform/task.h"
 
@@ -39,6 +40,8 @@ class Component {
   bool IsActiveAndEnabled() const;
   /// True once its object has been destroyed (now or at the end of the frame).
   bool IsDestroyed() const;
+  /// Its id, for a weak handle (platform/component_handle.h).
+  ComponentId id() const { return id_; }
 
   /// The operations that handler lists in scenes may call by name.
   virtual std::span<const Operation> Operations() const { return {}; }
@@ -67,6 +70,7 @@ class Component {
   friend class SceneObject;
   SceneObject* object_ = nullptr;
   uint64_t sequence_ = 0;   // creation order, the engine's stable order of components
+  ComponentId id_;          // its slot, given back when it is destroyed
   bool enabled_ = true;
   bool created_ = false;    // OnCreate has run
   bool activated_ = false;  // OnActivate ran and OnDeactivate has not yet

@@ -127,6 +127,7 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, SceneObject& parent) {
 
 void Engine::OnComponentAttached(Component* c) {
   c->sequence_ = nextSequence_++;
+  c->id_ = slots_.Take(c);
   components_.push_back(c);
   frameSteps_.push_back(c);
   lateSteps_.push_back(c);
@@ -190,6 +191,7 @@ void Engine::KillSubtree(SceneObject& o) {
     if (c->dead_) continue;
     if (c->created_) c->OnDestroyed();
     c->dead_ = true;
+    slots_.Give(c->id_);
     pointer_->Forget(c);
   }
   needsCompact_ = true;

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/component_slots.h"
 #include "platform/notices.h"
 #include "platform/random.h"
 #include "platform/scene_object.h"
@@ -104,6 +105,9 @@ class Engine {
       if (!c->dead_ && c->object().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
+  /// Which component holds which id (weak handles look them up here).
+  const ComponentSlots& componentSlots() const { return slots_; }
+
   /// Like FindAll, also on inactive objects (audio muting needs every source).
   template <class T>
   std::vector<T*> FindAllIncludingInactive() const {
@@ -180,6 +184,7 @@ class Engine {
   std::vector<SceneObject*> pendingBuildRoots_;
 
   std::vector<Component*> components_;  // every live component, creation order
+  ComponentSlots slots_;                // their ids; outlives the services, whose handles may ask it
   // The components whose OnFrame / OnLateFrame may do something, creation
   // order; one whose base step ran once leaves its list at the end of the frame.
   std::vector<Component*> frameSteps_;

@@ -10,24 +10,25 @@
 #include "platform/ui.h"
 
 namespace wm {
-namespace {
-
-constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};
-constexpr Color kWarning{0.85f, 0.15f, 0.15f, 1};
 
 /// The test ad's close button calls the service through this.
 class SimulatedAdCloser : public Component {
  public:
   WM_COMPONENT(SimulatedAdCloser)
-  std::weak_ptr<SimulatedAds*> service;
+  SimulatedAds* service = nullptr;  // null once the service has gone
   void Close() {
-    if (auto s = service.lock(); s && *s) (*s)->CloseAd();
+    if (service) service->CloseAd();
   }
   std::span<const Operation> Operations() const override {
     static const Operation ops[] = {WM_OP(SimulatedAdCloser, Close)};
     return ops;
   }
 };
+
+namespace {
+
+constexpr Color kInk{0.11f, 0.21f, 0.31f, 1};
+constexpr Color kWarning{0.85f, 0.15f, 0.15f, 1};
 
 SceneObject& Obj(Engine& engine, SceneObject& parent, const char* name, Vec3 pos, float w, float h) {
   SceneObject& o = engine.CreateObject(name, &parent);
@@ -58,11 +59,13 @@ Text& AddText(Engine& engine, SceneObject& parent, const char* name, const std::
 }  // namespace
 
 SimulatedAds::SimulatedAds(Engine& engine, Mode mode)
-    : engine_(engine), mode_(mode), self_(std::make_shared<SimulatedAds*>(this)) {}
+    : engine_(engine), mode_(mode) {}
 
 // The overlay objects belong to the engine, which may be tearing down right
 // now; they are left alone, and their close button is cut off from us.
-SimulatedAds::~SimulatedAds() { *self_ = nullptr; }
+SimulatedAds::~SimulatedAds() {
+  if (SimulatedAdCloser* closer = closer_.get()) closer->service = nullptr;
+}
 
 void SimulatedAds::Initialize(const std::string& gameId, bool testMode) {
   gameId_ = gameId;
@@ -156,7 +159,8 @@ void SimulatedAds::BuildAdOverlay() {
   AddImage(close, "button_red", Color::White(), /*blocksPointer=*/true);
   auto& button = close.Add<Button>();
   auto& closer = close.Add<SimulatedAdCloser>();
-  closer.service = self_;
+  closer.service = this;
+  closer_ = Handle<SimulatedAdCloser>(closer);
   button.onClick.Add(closer, "Close");
   closeLabel_ = &AddText(engine_, close, "Label", "", {}, 36, Color::White());
   RefreshOverlay();

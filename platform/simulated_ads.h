@@ -10,16 +10,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ads_service.h"
+#include "platform/component_handle.h"
 
 namespace wm {
 
 class Engine;
 class SceneObject;
+class SimulatedAdCloser;
 class Text;
 
 class SimulatedAds final : public AdsService {
@@ -97,9 +98,9 @@ class SimulatedAds final : public AdsService {
   SceneObject* banner_ = nullptr;
   Text* countdownText_ = nullptr;
   Text* closeLabel_ = nullptr;
-  // The overlay's close button reaches the service through this; cleared
-  // when the service goes, so a stray button press finds nobody.
-  std::shared_ptr<SimulatedAds*> self_;
+  // The overlay's close button, which reaches the service through a plain
+  // pointer: cut off when the service goes, so a stray press finds nobody.
+  Handle<SimulatedAdCloser> closer_;
 };
 
 }  // namespace wm

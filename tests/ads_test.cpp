@@ -362,6 +362,25 @@ TEST_F(RewardedVideo, AResultArrivingAfterTheSceneWasUnloadedIsIgnored) {
   EXPECT_EQ(State().moves, movesBefore);
 }
 
+TEST_F(RewardedVideo, AResultForARemovedAdLeavesTheNextOneAlone) {
+  // The same scene built again makes a fresh reward ad, which may take the old
+  // one's place among the components; the old result is not for it.
+  ads->ready["rewardedVideo"] = true;
+  Press();
+  ASSERT_EQ(ads->callbacks.size(), 1u);
+  const std::function<void(ShowResult)> result = ads->callbacks.front();
+  SetUp();
+  const RewardVideoAd* fresh = reward;
+  Anim().Play("Idle");
+  Button().SetActive(true);
+  result(ShowResult::Finished);
+  EXPECT_EQ(State().moves, 2) << "no moves awarded by the old video";
+  EXPECT_TRUE(Button().activeSelf());
+  engine.Step(kDt);
+  EXPECT_EQ(Anim().CurrentStateName(), "Idle");
+  EXPECT_EQ(reward, fresh);
+}
+
 TEST_F(RewardedVideo, GoDefaultFiresDefault) {
   Anim().Play("VideoSkipped");
   reward->GoDefault();
@@ -466,6 +485,21 @@ TEST_F(Simulated, ThePlayerClosesTheTestAdWithItsButton) {
   Overlay()->FindChild("Panel/CloseAdButton")->Get<Button>()->Click();
   Frame();
   EXPECT_EQ(results.back(), ShowResult::Finished);
+}
+
+TEST_F(Simulated, APressAfterTheServiceWentFindsNobody) {
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", false);
+  Run(2.0f);
+  ads->Show("interstitial_video", [this](ShowResult r) { results.push_back(r); });
+  SceneObject* close = Overlay()->FindChild("Panel/CloseAdButton");
+  ASSERT_NE(close, nullptr);
+  engine.SetAds(std::make_unique<NoAds>());  // the service is gone, its overlay stays
+  ads = nullptr;
+  close->Get<Button>()->Click();  // must not reach the freed service
+  engine.Step(kDt);
+  EXPECT_TRUE(results.empty());
+  EXPECT_NE(Overlay(), nullptr);
 }
 
 TEST_F(Simulated, NoTestModeNoTestModeLabel) {
