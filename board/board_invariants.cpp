@@ -4,10 +4,10 @@
 
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
+#include "board/tile_goal.h"
 #include "platform/engine.h"
 #include "platform/pointer_input.h"
 #include "platform/scene_object.h"
-#include "rules/target_controller.h"
 
 namespace wm {
 namespace {
@@ -49,7 +49,7 @@ std::string CheckBoardInvariants(Engine& engine, bool atRest) {
     if (tile->destroyed) continue;
     const SceneObject* parent = tile->object().parent();
     const bool inCell = parent && parent->Get<TileCellController>();
-    const bool flying = parent && parent->parent() && parent->parent()->Get<TargetController>();
+    const bool flying = parent && parent->parent() && parent->parent()->Get<TileGoal>();
     if (!inCell && !flying) return "a live tile is neither in a cell nor flying to a counter";
     if (inCell && owners[tile] != 1) return "a tile is counted by " + std::to_string(owners[tile]) + " cells";
   }

@@ -5,16 +5,16 @@
 #include "board/build_board.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_controller.h"
+#include "board/tile_goal.h"
 #include "content/content_model.h"
 #include "platform/engine.h"
 #include "platform/prefab.h"
-#include "rules/target_controller.h"
 #include "state/game_state.h"
 
 namespace wm {
 
 void TileCellSpawner::OnCreate() {
-  targetControllers = engine().FindAll<TargetController>();
+  goals = engine().FindAll<TileGoal>();
   gameState = engine().Find<GameState>();
   tileCell = object().Get<TileCellController>();
   board = object().GetInParent<BuildBoard>();
@@ -52,7 +52,7 @@ void TileCellSpawner::SpawnInitialTile() {
   auto* tile = made->Get<TileController>();
   assert(tile && "TileCellSpawner: the tile template must carry a TileController");
   tile->SetTile(GetRandomTile());
-  tile->targetControllers = targetControllers;
+  tile->goals = goals;
   // Redraw until the kind matches no neighbour filled so far, so the board
   // starts without a run. Content that cannot satisfy this would hang the
   // level; after many draws the cell keeps what it has rather than freeze the game.
@@ -71,7 +71,7 @@ SceneObject* TileCellSpawner::SpawnTileAbove() {
   if (!made) return nullptr;
   auto* tile = made->Get<TileController>();
   assert(tile && "TileCellSpawner: the tile template must carry a TileController");
-  tile->targetControllers = targetControllers;
+  tile->goals = goals;
   tile->SetTile(GetRandomTile());
   const float size = board ? board->tileSize : 0.0f;
   made->localPosition = {0, 1.5f * size, 0};

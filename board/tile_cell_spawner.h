@@ -13,8 +13,8 @@ namespace wm {
 class BuildBoard;
 class GameState;
 class SceneObject;
-class TargetController;
 class TileCellController;
+class TileGoal;
 struct Prefab;
 struct Tile;
 
@@ -40,7 +40,7 @@ class TileCellSpawner : public Component {
   GameState* gameState = nullptr;
   TileCellController* tileCell = nullptr;
   BuildBoard* board = nullptr;
-  std::vector<TargetController*> targetControllers;
+  std::vector<TileGoal*> goals;  // the counters tiles may fly to, handed to every tile made
 };
 
 }  // namespace wm

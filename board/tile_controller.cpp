@@ -5,6 +5,7 @@
 #include "board/board_sounds.h"
 #include "board/tile_cell_controller.h"
 #include "board/tile_falling.h"
+#include "board/tile_goal.h"
 #include "board/tile_move_to_target.h"
 #include "board/tile_swap_tile_cell.h"
 #include "content/content_model.h"
@@ -12,7 +13,6 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "rules/target_controller.h"
 
 namespace wm {
 namespace {
@@ -122,7 +122,7 @@ void TileController::MatchedAnimationComplete() {
     if (tileFalling) tileFalling->SetEnabled(true);
     return;
   }
-  for (TargetController* counter : targetControllers) {
+  for (TileGoal* counter : goals) {
     if (!counter || counter->IsDestroyed() || !counter->Matches(this)) continue;
     if (tileMoveToTarget) tileMoveToTarget->MoveToTarget(counter);
     if (cell) cell->HandleFalling();

@@ -15,8 +15,8 @@ class Animator;
 class GameEvent;
 class Image;
 class SceneObject;
-class TargetController;
 class TileFalling;
+class TileGoal;
 class TileMoveToTarget;
 class TileSwapTileCell;
 struct Tile;
@@ -32,7 +32,7 @@ class TileController final : public Component {
   SceneObject* frozen = nullptr;              // overlay; its own active flag is the frozen mark
   SceneObject* bomb = nullptr;                // overlay; its own active flag is the bomb mark
   bool destroyed = false;                     // being removed: no cell counts it any more
-  std::vector<TargetController*> targetControllers;  // the scene's counters, searched in order
+  std::vector<TileGoal*> goals;               // the scene's counters, searched in order
 
   void SetTile(const Tile* tile);
   const Tile* GetTileKind() const { return tile; }

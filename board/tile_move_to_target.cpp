@@ -4,11 +4,11 @@
 
 #include "board/tile_controller.h"
 #include "board/tile_falling.h"
+#include "board/tile_goal.h"
 #include "board/tile_motion.h"
 #include "board/tile_swap_tile_cell.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "rules/target_controller.h"
 
 namespace wm {
 
@@ -16,15 +16,16 @@ void TileMoveToTarget::OnCreate() { SetEnabled(false); }
 
 void TileMoveToTarget::OnFirstFrame() { tile = object().Get<TileController>(); }
 
-void TileMoveToTarget::MoveToTarget(TargetController* counter) {
-  assert(counter && counter->targetImage && "MoveToTarget: the counter needs a targetImage for tiles to fly to");
-  if (!counter || !counter->targetImage) return;
-  targetController = counter;
+void TileMoveToTarget::MoveToTarget(TileGoal* counter) {
+  Image* destination = counter ? counter->Destination() : nullptr;
+  assert(destination && "MoveToTarget: the counter needs a targetImage for tiles to fly to");
+  if (!destination) return;
+  goal_ = counter;
   // A bomb line can catch a tile while it falls or travels after a swap;
   // once it leaves for a counter, only this mover may move it.
   if (auto* falling = object().Get<TileFalling>()) falling->SetEnabled(false);
   if (auto* swap = object().Get<TileSwapTileCell>()) swap->SetEnabled(false);
-  object().SetParent(&counter->targetImage->object(), true);
+  object().SetParent(&destination->object(), true);
   SetEnabled(true);
 }
 
@@ -33,7 +34,7 @@ void TileMoveToTarget::OnFrame() {
   SetEnabled(false);
   if (!tile) tile = object().Get<TileController>();
   if (tile) tile->DestroySelf();
-  if (targetController && !targetController->IsDestroyed()) targetController->Scored();
+  if (goal_ && !goal_->IsDestroyed()) goal_->Scored();
 }
 
 }  // namespace wm

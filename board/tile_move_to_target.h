@@ -5,8 +5,8 @@
 
 namespace wm {
 
-class TargetController;
 class TileController;
+class TileGoal;
 
 class TileMoveToTarget : public Component {
  public:
@@ -14,8 +14,7 @@ class TileMoveToTarget : public Component {
   float moveToTargetSpeed = 6.0f;  // world units per second
 
   /// Re-parents the tile to the counter's image (keeping it where it is on screen) and sets it flying.
-  void MoveToTarget(TargetController* targetController);
-  TargetController* Target() const { return targetController; }
+  void MoveToTarget(TileGoal* goal);
 
  protected:
   void OnCreate() override;
@@ -23,7 +22,7 @@ class TileMoveToTarget : public Component {
   void OnFrame() override;
 
  private:
-  TargetController* targetController = nullptr;
+  TileGoal* goal_ = nullptr;
   TileController* tile = nullptr;
 };
 

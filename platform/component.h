@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/component_slots.h"
 #include "platform/operation.h"
@@ -48,6 +49,9 @@ class Component {
   const Operation* FindOperation(std::string_view name) const;
   /// Human-readable type name for error messages.
   virtual std::string_view TypeName() const { return "Component"; }
+  /// An interface, defined on a floor below the component's own, under which
+  /// Engine::FindAll finds it as well as under its own type (or null).
+  virtual const std::type_info* FoundAlsoAs() const { return nullptr; }
 
   /// Starts a frame task on this component; its first step runs at once.
   void StartTask(Task task);

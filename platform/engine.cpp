@@ -133,6 +133,7 @@ void Engine::OnComponentAttached(Component* c) {
   lateSteps_.push_back(c);
   pendingStart_.push_back(c);
   registry_[std::type_index(typeid(*c))].push_back(c);
+  if (const std::type_info* also = c->FoundAlsoAs()) registry_[std::type_index(*also)].push_back(c);
   if (buildDepth_ > 0) {
     // Remember the object so the scope's end creates it; scene builders may
     // add components to objects made with CreateObject.

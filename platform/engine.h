@@ -86,7 +86,8 @@ class Engine {
   };
 
   /// Active components of exact type T in the loaded scenes (survivors
-  /// first), in creation order. "Active" means on an object active in
+  /// first), in creation order, or of any type that is found also as T
+  /// (Component::FoundAlsoAs). "Active" means on an object active in
   /// hierarchy; the component's own enabled flag is not consulted.
   template <class T>
   std::vector<T*> FindAll() const {

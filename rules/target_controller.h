@@ -1,7 +1,7 @@
 #pragma once
 // One target counter: how many more tiles of its kind the current sickness
 // still needs. Matched tiles it takes fly to it and count it down on arrival.
-#include "platform/component.h"
+#include "board/tile_goal.h"
 
 namespace wm {
 
@@ -15,7 +15,7 @@ class TileController;
 struct Patient;
 struct Tile;
 
-class TargetController : public Component {
+class TargetController final : public TileGoal {
  public:
   WM_COMPONENT(TargetController)
   GameEvent* scoreMatchMade = nullptr;  // raised after every scored tile
@@ -32,9 +32,10 @@ class TargetController : public Component {
 
   /// Whether this counter takes the tile (its picture is wanted and the count
   /// is not already used up by tiles in flight).
-  bool Matches(TileController* tile);
+  bool Matches(TileController* tile) override;
   /// A tile has arrived.
-  void Scored();
+  void Scored() override;
+  Image* Destination() const override { return targetImage; }
   void UpdateTarget();
   void ResetCount();
   bool IsCured() const;

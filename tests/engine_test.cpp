@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/animator.h"
@@ -176,6 +177,40 @@ TEST(EngineScenes, SingleSceneLoadKeepsOnlySurvivors) {
   EXPECT_EQ(e.persistentRoot().child(0)->name(), "keep");
   EXPECT_EQ(e.FindAll<Recorder>().size(), 2u);
   EXPECT_EQ(e.FindAll<Recorder>().front()->object().name(), "keep");  // survivors first, oldest first
+}
+
+// An interface a lower floor searches for, and two kinds that offer it.
+class Goal : public Component {
+ public:
+  const std::type_info* FoundAlsoAs() const final { return &typeid(Goal); }
+};
+class RedGoal final : public Goal {
+ public:
+  WM_COMPONENT(RedGoal)
+};
+class BlueGoal final : public Goal {
+ public:
+  WM_COMPONENT(BlueGoal)
+};
+
+TEST(EngineSearches, AComponentIsFoundAlsoAsTheInterfaceItOffers) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+  Engine e;
+  RedGoal& a = e.CreateObject("a").Add<RedGoal>();
+  e.CreateObject("r").Add<Recorder>(&log, "r");
+  BlueGoal& b = e.CreateObject("b").Add<BlueGoal>();
+  RedGoal& c = e.CreateObject("c").Add<RedGoal>();
+  SceneObject& hidden = e.CreateObject("hidden");
+  hidden.Add<BlueGoal>();
+  hidden.SetActive(false);
+  EXPECT_EQ(e.FindAll<Goal>(), (std::vector<Goal*>{&a, &b, &c})) << "creation order across kinds, active only";
+  EXPECT_EQ(e.Find<Goal>(), &a);
+  EXPECT_EQ(e.FindAll<RedGoal>(), (std::vector<RedGoal*>{&a, &c})) << "its own type still finds it";
+  EXPECT_EQ(e.FindAllIncludingInactive<Goal>().size(), 4u);
+  e.Destroy(b.object());
+  e.Step(kDt);
+  EXPECT_EQ(e.FindAll<Goal>(), (std::vector<Goal*>{&a, &c}));
+  EXPECT_TRUE(e.FindAll<Component>().empty()) << "nothing is found as the base of every component";
 }
 
 TEST(EngineScenes, LoadRequestedInsideAFrameHappensAtItsEnd) {

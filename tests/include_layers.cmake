@@ -12,10 +12,6 @@ set(layers platform content state events characters menus board rules ads scenes
 
 # Includes that still point up, each until it is moved down a floor.
 set(known_up
-  "board/board_invariants.cpp:rules/target_controller.h"
-  "board/tile_cell_spawner.cpp:rules/target_controller.h"
-  "board/tile_controller.cpp:rules/target_controller.h"
-  "board/tile_move_to_target.cpp:rules/target_controller.h"
   "app/lib/windowed.cpp:SDL.h")
 
 set(faults "")
