@@ -15,7 +15,6 @@ class BannerAd : public Component {
 
   bool testing = true;                  // test mode at the ads service
   std::string androidGameId = "3000001";  // game identifier at the ads service (Android)
-  std::string iosGameId = "3000002";      // game identifier at the ads service (iOS); not read
   std::string bannerAdId = "banner_bottom";
 
   /// Waits for the banner placement and shows it if the menu scene is active.

@@ -17,7 +17,6 @@ class InterstitialAd : public Component {
 
   bool testing = true;
   std::string androidGameId = "3000001";
-  std::string iosGameId = "3000002";  // not read
   std::string interstitialAdId = "interstitial_video";
 
   /// Asks for the interstitial now: restarts the count and shows the

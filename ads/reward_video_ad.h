@@ -22,7 +22,6 @@ class RewardVideoAd : public Component {
 
   bool testing = true;
   std::string androidGameId = "3000001";
-  std::string iosGameId = "3000002";  // not read
   std::string rewardVideoAdId = "rewardedVideo";
   SceneObject* rewardButton = nullptr;       // the offer; shown and hidden by the outcomes
   MoveController* moveController = nullptr;  // its label is refreshed after a reward

@@ -25,8 +25,6 @@ class Matching : public Component {
 
   /// Handler of tileCellFull and onSwapComplete: takes a cell's or a tile's object.
   void CheckForMatches(SceneObject* go);
-  /// Cells whose group was held up by a tile in motion, in the order they were met.
-  const std::vector<TileCellController*>& waitingCells() const { return waiting_; }
 
   std::span<const Operation> Operations() const override;
 

@@ -16,7 +16,6 @@ const Tile* Content::FindTile(const std::string& name) const { return FindByName
 const Prefab* Content::FindOverlay(const std::string& name) const { return FindByName(overlays, name); }
 const Sickness* Content::FindSickness(const std::string& name) const { return FindByName(sicknesses, name); }
 const Patient* Content::FindPatient(const std::string& name) const { return FindByName(patients, name); }
-const Hospital* Content::FindHospital(const std::string& name) const { return FindByName(hospitals, name); }
 
 void Content::BindStore(Preferences& store) {
   for (Hospital& h : hospitals) h.store = &store;

@@ -52,7 +52,6 @@ class Content {
   const Prefab* FindOverlay(const std::string& name) const;
   const Sickness* FindSickness(const std::string& name) const;
   const Patient* FindPatient(const std::string& name) const;
-  const Hospital* FindHospital(const std::string& name) const;
 
   /// Points every hospital's star records at `store`.
   void BindStore(Preferences& store);

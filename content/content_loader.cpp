@@ -484,9 +484,10 @@ void Loader::LoadHospitals(const File& f) {
     h.description = n.String("description", false);
     // The hospital button's figure is built from it.
     h.hospitalFlavour = patients_.Resolve(f.path, n.At("hospitalFlavour"), n.Required("hospitalFlavour"));
+    // Authoring data the game has no use for: its names are checked, then dropped.
     if (const json* ss = n.OptionalArray("sicknesses", "sickness names"))
       for (size_t i = 0; i < ss->size(); ++i)
-        h.sicknesses.push_back(sicknesses_.Resolve(f.path, n.At("sicknesses") + "[" + std::to_string(i) + "]", (*ss)[i]));
+        sicknesses_.Resolve(f.path, n.At("sicknesses") + "[" + std::to_string(i) + "]", (*ss)[i]);
     const json& ps = n.Array("patients", "patient names");
     if (ps.empty()) Fail(f.path, n.At("patients"), "needs at least 1 patient");
     h.patients.reserve(std::max<size_t>(60, ps.size()));

@@ -69,7 +69,6 @@ struct Hospital {
   std::string hospitalName;  // shown on the button; first half of every star-record key
   std::string description;
   const Patient* hospitalFlavour = nullptr;
-  std::vector<const Sickness*> sicknesses;  // authoring data, not read
   std::vector<const Patient*> patients;     // play order
 
   /// The store the star records are read from and written to.

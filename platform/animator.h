@@ -103,7 +103,6 @@ class Animator final : public Component {
   /// The current state of the first (only) layer.
   const std::string& CurrentStateName() const;
   float NormalizedTime() const;
-  float StateTime() const { return elapsed_; }
   bool IsInState(std::string_view name) const { return CurrentStateName() == name; }
   /// How many times a state was entered (tests read it).
   int EnterCount(std::string_view state) const;

@@ -35,7 +35,6 @@ class Button : public Component, public PointerReceiver {
   /// player sees is bigger than what takes the press; null for the button's own.
   SceneObject* focusShape = nullptr;
 
-  bool isPressed() const { return pressed_; }
   /// The sprite the renderer shows: the state sprite when one applies, else the Image's.
   const Sprite* DisplaySprite(const Sprite* normal) const;
   /// Runs the click as a press and release would (keyboard and gamepad).

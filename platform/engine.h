@@ -48,7 +48,6 @@ class Engine {
   // --- scenes -----------------------------------------------------------
   using SceneBuilder = std::function<void(Engine&, SceneObject& sceneRoot)>;
   void RegisterScene(const std::string& name, SceneBuilder builder);
-  bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
   /// Single-scene load: everything but the survivors is replaced. Inside a
   /// frame the load happens at the end of that frame; outside, at once.
   void LoadScene(const std::string& name);

@@ -34,7 +34,6 @@ class OutputFile {
   bool failed() const { return !error_.empty(); }
   /// "cannot write <path>: <reason>", the path escaped for the terminal.
   const std::string& error() const { return error_; }
-  const std::string& temporaryPath() const { return temp_; }
 
  private:
   void Fail(const std::string& reason);

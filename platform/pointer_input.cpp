@@ -63,8 +63,6 @@ PointerInput::Target PointerInput::ReceiverAt(Vec2 p, Target* dragTarget) const 
   return t;
 }
 
-SceneObject* PointerInput::hoveredObject() const { return hovered_.comp ? &hovered_.comp->object() : nullptr; }
-
 void PointerInput::DeliverQueued() {
   while (!queue_.empty()) {
     PointerEvent e = queue_.front();

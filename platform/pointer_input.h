@@ -79,8 +79,6 @@ class PointerInput {
   Vec2 position() const { return position_; }
   bool pressed() const { return pressed_.comp != nullptr; }
   size_t queued() const { return queue_.size(); }
-  /// The object the pointer is over (the receiver's object), or null.
-  SceneObject* hoveredObject() const;
   /// Topmost pointer target at a world point, or null.
   SceneObject* HitTest(Vec2 p) const;
 

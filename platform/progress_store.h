@@ -46,9 +46,6 @@ class ProgressStore final : public Preferences {
   bool HasKey(const std::string& key) const override;
   bool Flush() override;
 
-  /// Writes kept in memory only, waiting to be saved.
-  size_t unsaved() const { return pending_.size(); }
-
  private:
   enum class Kind { set, raise };
   struct Write {

@@ -52,7 +52,6 @@ class SimulatedAds final : public AdsService {
 
   Mode mode() const { return mode_; }
   void SetMode(Mode m) { mode_ = m; }
-  bool initialized() const { return initialized_; }
   bool testMode() const { return testMode_; }
   const std::string& gameId() const { return gameId_; }
   bool adShowing() const { return showing_; }

@@ -78,8 +78,4 @@ void TargetController::Scored() {
   if (scoreMatchMade) scoreMatchMade->Raise(nullptr);
 }
 
-void TargetController::ResetCount() { currentCount = targetCount; }
-
-bool TargetController::IsCured() const { return currentCount == 0; }
-
 }  // namespace wm

@@ -37,8 +37,6 @@ class TargetController final : public TileGoal {
   void Scored() override;
   Image* Destination() const override { return targetImage; }
   void UpdateTarget();
-  void ResetCount();
-  bool IsCured() const;
 
  protected:
   void OnFirstFrame() override;

@@ -34,7 +34,6 @@ class AutoPlayer {
   /// its board player itself, so a tool that wants it stronger sets this
   /// once, before the session starts (one session per process).
   static void SetDefaultStrength(Strength s) { defaultStrength_ = s; }
-  static Strength DefaultStrength() { return defaultStrength_; }
   /// "greedy" or "search"; false for anything else.
   static bool ParseStrength(std::string_view name, Strength& out);
   static const char* StrengthName(Strength s);
