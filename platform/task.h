@@ -11,9 +11,10 @@
 // destroyed, never resumed again — when its component's object is deactivated
 // or destroyed, or when the component calls StopAllTasks(). So a task never
 // touches a component that no longer exists.
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "platform/std_compat.h"
 
 namespace wm {
 

@@ -11,8 +11,7 @@ endif()
 set(layers platform content state events characters menus board rules ads scenes app)
 
 # Includes that still point up, each until it is moved down a floor.
-set(known_up
-  "app/lib/windowed.cpp:SDL.h")
+set(known_up)
 
 set(faults "")
 list(LENGTH layers count)

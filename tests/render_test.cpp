@@ -22,6 +22,7 @@
 #include "platform/particle_emitter.h"
 #include "platform/pointer_input.h"
 #include "platform/scene_object.h"
+#include "platform/sdl/frame_loop.h"
 #include "platform/sdl/raster_file.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sprite.h"
@@ -429,14 +430,19 @@ TEST_F(RenderTest, RunPresentsOnlyFramesThatChangeThePicture) {
   SceneObject& o = AddImage("red", "rt_white", {0, 0}, {100, 100}, {1, 0, 0, 1});
   auto& mover = o.Add<Mover>();
   mover.moving = false;
-  RunOptions still;
+  FramePacing still;
   still.maxFrames = 5;
   still.targetFps = 0;  // no pacing: the test needs no clock
-  EXPECT_EQ(backend_.Run(engine_, still), 5);
+  const auto run = [&] {
+    FrameLoop loop(backend_, engine_, {}, still);
+    RunFrameLoop(loop, {});
+    return loop.frames();
+  };
+  EXPECT_EQ(run(), 5);
   EXPECT_EQ(engine_.frameCount(), 5u);
   EXPECT_EQ(backend_.stats().framesPresented, 1);  // the first picture, then nothing new
   mover.moving = true;
-  EXPECT_EQ(backend_.Run(engine_, still), 5);
+  EXPECT_EQ(run(), 5);
   EXPECT_EQ(backend_.stats().framesPresented, 6);  // every frame moved it
   EXPECT_RGBA_NEAR(At(5 + 45, 0), 255, 0, 0, 255, 2);  // drawn where it ended up, 5 to the right
   EXPECT_EQ(At(-47, 0).a, 0);

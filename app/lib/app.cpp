@@ -85,17 +85,20 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
-  int rc = 0;
-  if (options.headless && options.screenshot.empty()) rc = RunHeadless(*session, session->options());
-  else rc = RunWindowed(*session, options, assetsDir);
-
-  if (const std::string failed = session->FinishRecording(); !failed.empty()) {
-    std::cerr << "wardmatch: " << failed << "\n";
-    rc = 1;
-  }
-  if (options.dumpBoard) std::cout << session->DumpBoardJson() << "\n";
-  if (options.report) std::cout << session->ReportJson() << "\n";
-  return rc;
+  // What follows the run. The session is shared with it: in a browser the
+  // window loop goes on after this function has given up its stack.
+  std::shared_ptr<Session> run = std::move(session);
+  auto finish = [run, dump = options.dumpBoard, report = options.report](int rc) {
+    if (const std::string failed = run->FinishRecording(); !failed.empty()) {
+      std::cerr << "wardmatch: " << failed << "\n";
+      rc = 1;
+    }
+    if (dump) std::cout << run->DumpBoardJson() << "\n";
+    if (report) std::cout << run->ReportJson() << std::endl;
+    return rc;
+  };
+  if (options.headless && options.screenshot.empty()) return finish(RunHeadless(*run, run->options()));
+  return RunWindowed(*run, options, assetsDir, {}, finish);
 }
 
 }  // namespace wm

@@ -1,6 +1,5 @@
 #include "app/lib/replay.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,6 +7,7 @@
 
 #include "app/lib/options.h"
 #include "platform/quote.h"
+#include "platform/std_compat.h"
 #include "scenes/scenes.h"
 
 namespace wm {
@@ -117,11 +117,7 @@ class LineReader {
   [[noreturn]] void OutOfRange(const char* key, int64_t lo, int64_t hi) const {
     Fail(std::string("\"") + key + "\" must lie in " + std::to_string(lo) + ".." + std::to_string(hi));
   }
-  static std::string Str(double d) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
-  }
+  static std::string Str(double d) { return ShortestDecimal(d); }
 
   const std::string& name_;
   long line_;
@@ -226,10 +222,7 @@ void ReadEntry(const LineReader& in, const json& j, Replay& r, long& lastFrame) 
 /// "0.0213" rather than "0.021299999207258224"; falls back to the exact
 /// value in the rare case where the short form would not read back as `v`.
 double Short(float v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
-  *r.ptr = '\0';
-  const double d = std::strtod(buf, nullptr);
+  const double d = std::strtod(ShortestDecimal(v).c_str(), nullptr);
   return static_cast<float>(d) == v ? d : static_cast<double>(v);
 }
 

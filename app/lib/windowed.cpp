@@ -1,10 +1,9 @@
 #include "app/lib/windowed.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "app/lib/play_input.h"
 #include "app/lib/options.h"
@@ -16,6 +15,7 @@
 #include "platform/audio_service.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/asset_paths.h"
+#include "platform/sdl/frame_loop.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_url.h"
@@ -25,8 +25,6 @@
 
 namespace wm {
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;  // pace of the window loop when nothing else paces it
 
 // Frames a finished run goes on for before its last picture, so the won or
 // lost dialog has come in as a person would see it: the won dialog's stars,
@@ -57,83 +55,76 @@ int RunScreenshots(Session& session, const Options& options, SdlBackend& backend
 
 std::string FindInstalledAssets(const char* argv0) { return FindAssetsDir(argv0); }
 
-int RunWindowed(Session& session, const Options& options, const std::string& assetsDir, const WindowedProbe& probe) {
+int RunWindowed(Session& session, const Options& options, const std::string& assetsDir, const WindowedProbe& probe,
+                std::function<int(int)> finished) {
+  if (!finished) finished = [](int rc) { return rc; };
+  // Everything the loop uses lives in one block on the heap: in a browser
+  // the loop runs from the page's frames after this call has given up its stack.
+  struct Run {
+    Run(Session& s, Options o, std::string dir) : session(s), options(std::move(o)), assetsDir(std::move(dir)), input(s) {}
+    Session& session;
+    const Options options;
+    const std::string assetsDir;
+    SdlBackend backend;
+    PlayInput input;
+    SdlGamepad pad;
+    ScreensaverPolicy screensaver;
+    std::unique_ptr<FrameLoop> loop;
+    bool audioOpen = false;
+    bool quitAsked = false;
+    int rc = 0;
+  };
+  auto run = std::make_shared<Run>(session, options, assetsDir);
   Engine& engine = session.engine();
-  SdlBackend backend;
+  SdlBackend& backend = run->backend;
   BackendOptions bo;
   bo.width = options.width;
   bo.height = options.height;
   bo.headless = options.headless;  // screenshot mode: an off-screen software target
   bo.assetsDir = assetsDir;
   if (!options.headless) bo.rasterCacheDir = DefaultRasterCacheDir();  // screenshots stay free of side effects
-  if (!backend.Open(bo)) return 1;
-  if (options.headless) return RunScreenshots(session, options, backend);
+  if (!backend.Open(bo)) return finished(1);
+  if (options.headless) return finished(RunScreenshots(session, options, backend));
   // Links ("How to play") open in the system's browser while the window is up.
   SetUrlOpener(OpenInBrowser);
+  Run& r = *run;
   // "Yes" on "Quit?" ends the loop as closing the window does, and saves the same way.
-  bool quitAsked = false;
-  SetQuitHandler([&] { quitAsked = true; });
-  struct ForgetOpener {
-    ~ForgetOpener() {
-      SetUrlOpener({});
-      SetQuitHandler({});
-    }
-  } forgetOpener;
-
-  // The sound system can take a good part of a second to find (or not find)
-  // a device, so it opens once the first frame is on screen; until then a
-  // silent service notes the music asked for, and the real one takes it over.
-  bool audioOpen = false;
-  auto openAudio = [&] {
-    audioOpen = true;
-    SdlAudio::OpenInPlaceOfSilent(engine, assetsDir + "/sounds");
-  };
-  PlayInput input(session);
-  backend.onBack = [&] { input.Back(); };
-  backend.onKey = [&](KeyAction a) { input.Action(a); };
+  SetQuitHandler([&r] { r.quitAsked = true; });
+  backend.onBack = [&r] { r.input.Back(); };
+  backend.onKey = [&r](KeyAction a) { r.input.Action(a); };
   // Controllers, also those plugged in during play, send the keyboard's actions.
-  SdlGamepad pad;
-  pad.mapper.onBack = backend.onBack;
-  pad.mapper.onAction = backend.onKey;
+  r.pad.mapper.onBack = backend.onBack;
+  r.pad.mapper.onAction = backend.onKey;
 
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  long frame = 0;
-  ScreensaverPolicy screensaver;
-  while (!quitAsked && backend.PumpEvents(engine)) {
-    screensaver.Apply(backend, input);
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (backend.paused()) {
-      backend.WaitEvents(250);
-      last = SDL_GetPerformanceCounter();
-      continue;
+  FrameLoop::Hooks hooks;
+  hooks.step = [&r](float dt) {
+    r.pad.Poll(dt);
+    r.session.Frame(dt);
+  };
+  hooks.finished = [&r] { return r.quitAsked || r.session.done(); };
+  hooks.beforeDraw = [&r] { r.backend.SetHighlight(r.input.Highlight()); };
+  hooks.afterTurn = [&r, probe] {
+    // The sound system can take a good part of a second to find (or not find)
+    // a device, so it opens once the first frame is on screen; until then a
+    // silent service notes the music asked for, and the real one takes it over.
+    if (!r.audioOpen && r.loop->presents() > 0) {
+      r.audioOpen = true;
+      SdlAudio::OpenInPlaceOfSilent(r.session.engine(), r.assetsDir + "/sounds");
     }
-    // The real frame time, clamped so a stall does not throw tiles across the board.
-    const float dt = std::clamp(static_cast<float>((now - last) / freq), 0.001f, 0.05f);
-    last = now;
-    pad.Poll(dt);
-    session.Frame(dt);
-    if (auto* audio = dynamic_cast<SdlAudio*>(&engine.audio())) audio->Update();
-    ++frame;
-    if (options.frames >= 0 && frame >= options.frames) break;
-    if (session.done()) break;
-    backend.SetHighlight(input.Highlight());
-    if (backend.NeedsRedraw(engine)) {
-      backend.Draw(engine);
-      backend.Present();
-      if (!audioOpen) openAudio();
-      // Vsync holds a GPU renderer to the display's rate; the software one
-      // would start the next frame at once, so keep to 60 frames a second.
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
-    } else {
-      // Nothing moved: sleep until input or the next logic tick is due.
-      backend.WaitEvents(16);
-    }
-    if (probe) probe(session, backend);
-  }
-  if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
-  return 0;
+    r.screensaver.Apply(r.backend, r.input);
+    if (probe) probe(r.session, r.backend);
+  };
+  FramePacing pacing;
+  pacing.maxFrames = options.frames;
+  r.loop = std::make_unique<FrameLoop>(backend, engine, std::move(hooks), pacing);
+  RunFrameLoop(*r.loop, [run, finished] {
+    SetUrlOpener({});
+    SetQuitHandler({});
+    int status = 0;
+    if (!run->options.screenshot.empty() && !run->backend.SaveScreenshot(run->options.screenshot)) status = 1;
+    run->rc = finished(status);
+  });
+  return run->rc;
 }
 
 }  // namespace wm

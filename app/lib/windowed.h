@@ -15,9 +15,13 @@ struct Options;
 using WindowedProbe = std::function<void(Session&, SdlBackend&)>;
 
 /// Runs the session in a window (or, with --headless --screenshot, on an
-/// offscreen software target) until quit, --frames or the built-in player ends it.
+/// offscreen software target) until quit, --frames or the built-in player
+/// ends it, then hands the exit status to `finished` (what the run does
+/// after the loop) and returns what that returned. In a browser the page's
+/// frames run the loop and this call does not return: the session must be
+/// on the heap, and `finished` is where the run goes on.
 int RunWindowed(Session& session, const Options& options, const std::string& assetsDir,
-                const WindowedProbe& probe = {});
+                const WindowedProbe& probe = {}, std::function<int(int)> finished = {});
 /// The assets folder, found relative to the executable (or $WARDMATCH_ASSETS).
 std::string FindInstalledAssets(const char* argv0);
 

@@ -47,13 +47,6 @@ struct BackendOptions {
   std::optional<Color> clearColor;
 };
 
-struct RunOptions {
-  long maxFrames = -1;          // logic frames to run; -1 runs until the window closes
-  float maxFrameTime = 0.1f;    // longer gaps (a stall, a debugger) count as this much
-  int targetFps = 60;           // cap when vsync does not hold the loop back
-  int maxIdleWaitMs = 50;       // longest sleep while nothing on screen changes
-};
-
 struct DrawStats {
   int drawCalls = 0;           // texture copies in the last Draw
   double pixelsFilled = 0;     // pixels those copies covered (inside the clip): overdraw x screen

@@ -200,7 +200,7 @@ void SdlAudio::PlayMusic(const std::string& name, bool muted) {
   musicMuted_ = muted;
   ApplyMusicVolume();
   wanted_ = name;
-  Update();
+  Advance();
 }
 
 void SdlAudio::SetMusicMuted(bool muted) {
@@ -228,11 +228,16 @@ void SdlAudio::PauseAll(bool paused) {
     counting_ = true;
     Mix_Resume(-1);
     Mix_ResumeMusic();
-    Update();
+    Advance();
   }
 }
 
 void SdlAudio::Update() {
+  ++updates_;
+  Advance();
+}
+
+void SdlAudio::Advance() {
   if (paused_) return;
   if (fadingOut_) {
     if (Mix_PlayingMusic()) return;

@@ -2,8 +2,8 @@
 // Sound through SDL_mixer: short effects from <sounds>/<name>.wav, music
 // loops from <sounds>/<name>.ogg. Files load on first use and stay cached.
 // A music change fades the old loop out and the new one in (about 0.4 s in
-// all); the fade advances in Update(), which the SDL backend calls every
-// frame from PumpEvents.
+// all); the fade advances in Update(), which the frame loop calls once a
+// frame, after the step (platform/sdl/frame_loop.h).
 //
 // The mix keeps headroom (platform/sdl/mix_headroom.h): the music plays
 // under the effects, and an effect that lands on others starts as loud as
@@ -63,6 +63,8 @@ class SdlAudio final : public AudioService {
   int effectsPlayed() const { return effectsPlayed_; }
   /// The music's volume in the mixer (0 .. 128) while it is heard.
   int musicVolume() const { return musicVolume_; }
+  /// Calls of Update() so far: one a frame, whoever drives the frames.
+  long updates() const { return updates_; }
 
  private:
   explicit SdlAudio(std::string soundsDir);
@@ -72,6 +74,7 @@ class SdlAudio final : public AudioService {
   /// The loudest sample of a music loop, decoded once (full scale when it cannot be).
   int MusicPeak(const std::string& name);
   static void CountMixed(void* self, uint8_t* stream, int len);
+  void Advance();  // what Update does, also at once when the music or the pause changes
 
   std::string dir_;
   std::map<std::string, Mix_Chunk*> effects_;  // null: known to be missing
@@ -93,6 +96,7 @@ class SdlAudio final : public AudioService {
   // Frames the device has mixed (not counting while paused), from the mixer's thread.
   std::atomic<uint64_t> mixedFrames_{0};
   std::atomic<bool> counting_{true};
+  long updates_ = 0;
 };
 
 }  // namespace wm

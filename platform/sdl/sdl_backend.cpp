@@ -21,7 +21,6 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/scene_walk.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sprite_textures.h"
 #include "platform/sdl/text_size.h"
@@ -211,7 +210,6 @@ bool SdlBackend::PumpEvents(Engine& engine) {
   ++m.loops;
   m.lastEngine = &engine;
   m.UpdateGeometry();
-  if (auto* audio = dynamic_cast<SdlAudio*>(&engine.audio())) audio->Update();
   if (m.target.videoInit || m.target.eventsInit) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -380,42 +378,6 @@ bool SdlBackend::WaitEvents(int timeoutMs) {
     return false;
   }
   return SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs)) == 1;
-}
-
-long SdlBackend::Run(Engine& engine, const RunOptions& options) {
-  long frames = 0;
-  int idle = 0;
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  const double target = options.targetFps > 0 ? 1.0 / options.targetFps : 0.0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (options.maxFrames < 0 || frames < options.maxFrames) {
-    if (!PumpEvents(engine)) break;
-    if (paused()) {
-      WaitEvents(250);
-      last = SDL_GetPerformanceCounter();  // a pause is no time for the game
-      continue;
-    }
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const float dt = std::min(options.maxFrameTime, static_cast<float>(static_cast<double>(start - last) / freq));
-    last = start;
-    engine.Step(dt);
-    ++frames;
-    if (NeedsRedraw(engine)) {
-      Draw(engine);
-      Present();
-      idle = 0;
-    } else {
-      ++idle;
-    }
-    // Hold the loop at the target rate when vsync does not (or nothing was
-    // presented); once the picture has stood still for half a second, sleep
-    // longer, waking at once for input.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
-    int waitMs = static_cast<int>((target - spent) * 1000.0);
-    if (idle > 30) waitMs = std::max(waitMs, std::min(options.maxIdleWaitMs, 16 + (idle - 30)));
-    if (waitMs > 0) WaitEvents(waitMs);
-  }
-  return frames;
 }
 
 bool SdlBackend::paused() const { return impl_->input.paused(); }

@@ -19,7 +19,8 @@
 //     else backend.WaitEvents(idleMs);        // nothing changed: sleep until input
 //   }
 //
-// Run() is that loop with frame pacing and an idle back-off already done.
+// FrameLoop (frame_loop.h) is that loop's turn with the frame-time clamp,
+// the sound's update and the pacing already done.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,8 +70,6 @@ class SdlBackend {
   /// Sleeps until an event arrives or the timeout passes. Leaves the event
   /// queued for PumpEvents.
   bool WaitEvents(int timeoutMs);
-  /// The whole main loop; returns the number of logic frames run.
-  long Run(Engine& engine, const RunOptions& options = {});
 
   /// Escape and the Android back button. Unset, they arrive as KeyAction::Back.
   std::function<void()> onBack;
