@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/host.h"
 #include "platform/translation.h"
 
 namespace wm {
@@ -166,6 +167,7 @@ bool ProgressStore::Flush() {
       return false;
     pending_.erase(pending_.begin());
   }
+  HostStoreCommitted();
   readFromMemory_ = false;
   if (failing_) {
     failing_ = false;

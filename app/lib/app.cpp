@@ -10,6 +10,8 @@
 #include "app/lib/replay.h"
 #include "app/lib/session.h"
 #include "app/lib/windowed.h"
+#include "menus/quit_dialog.h"
+#include "platform/host.h"
 #include "platform/language.h"
 #include "platform/sdl/asset_paths.h"
 #include "content/content.h"
@@ -68,6 +70,7 @@ int RunApp(int argc, char** argv) {
   // The player's language, from the environment. A replay stays in English so
   // that it shows the same screens on every machine it is watched on.
   if (options.replay.empty()) UseEnvironmentLanguage(FindLocaleDir(argc > 0 ? argv[0] : "wardmatch"));
+  SetQuitOffered(HostOffersQuit());
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, assetsDir);

@@ -1,0 +1,10 @@
+#include "platform/host.h"
+
+namespace wm {
+
+bool HostOffersQuit() { return true; }
+
+// SQLite has synced the commit to the disk itself (synchronous FULL).
+void HostStoreCommitted() {}
+
+}  // namespace wm
