@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +23,22 @@
 #include <vector>
 
 #include "app/lib/session.h"
+#include "app/lib/window_memory.h"
 #include "app/lib/windowed.h"
+#include "platform/progress_store.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/support/disk_audio.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/x11_screen.h"
+
+namespace wm {
+// Readable failures: rectangles and places as numbers.
+void PrintTo(const IRect& r, std::ostream* os) { *os << r.w << "x" << r.h << " at " << r.x << "," << r.y; }
+void PrintTo(const WindowPlace& p, std::ostream* os) {
+  PrintTo(p.rect, os);
+  *os << (p.fullscreen ? " fullscreen" : " windowed");
+}
+}  // namespace wm
 
 namespace wm::test {
 namespace {
@@ -192,6 +207,115 @@ TEST(WindowFit, F11FillsTheScreenAndF11AgainGivesTheWindowBackAsItWas) {
   EXPECT_FALSE(after.place.fullscreen);
   EXPECT_EQ(after.shown, before.shown) << "the window did not come back to its place and size";
   EXPECT_EQ(after.place, before.place);
+}
+
+/// Runs the window on the store at `prefs`, calling `turn` with the
+/// seconds since start until it returns false, then closes it.
+void RunWindow(const TempDir& dir, const std::string& prefs,
+               const std::function<bool(SdlBackend&, double)>& turn) {
+  EnvScope video("SDL_VIDEODRIVER", "x11");
+  EnvScope cache("XDG_CACHE_HOME", dir.path());
+  EnvScope audio("SDL_AUDIODRIVER", "dummy");
+  Options options;
+  options.prefsPath = prefs;
+  Session session(options, WM_SOURCE_ASSETS);
+  double start = -1;
+  bool quit = false;
+  ASSERT_EQ(RunWindowed(session, options, WM_SOURCE_ASSETS,
+                        [&](Session&, SdlBackend& b) {
+                          const double now = SDL_GetTicks64() / 1000.0;
+                          if (start < 0) start = now;
+                          if (quit) return;
+                          if (!turn(b, now - start) || now - start > 60) {
+                            quit = true;
+                            SDL_Event ev{};
+                            ev.type = SDL_QUIT;
+                            SDL_PushEvent(&ev);
+                          }
+                        }),
+            0);
+}
+
+IRect Shown(SdlBackend& b) {
+  XWindowShot shot;
+  if (!ShootXWindow(b.window(), shot)) return {};
+  return {shot.x, shot.y, shot.w, shot.h};
+}
+
+std::optional<WindowPlace> StoredPlace(const std::string& prefs) {
+  std::unique_ptr<ProgressStore> store = OpenProgressStore(prefs, {});
+  return WindowMemory(*store).Stored();
+}
+
+void PushKey(SdlBackend& b, SDL_Keycode key) {
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.windowID = SDL_GetWindowID(b.window());
+  ev.key.state = SDL_PRESSED;
+  ev.key.keysym.sym = key;
+  SDL_PushEvent(&ev);
+}
+
+TEST(WindowFit, PlaceSizeAndFullscreenComeBackNextRun) {
+  const char* screen = std::getenv("WM_TEST_SCREEN");
+  int sw = 0, sh = 0;
+  if (!screen || std::sscanf(screen, "%dx%d", &sw, &sh) != 2) GTEST_SKIP() << "needs an X screen (WM_TEST_SCREEN=WxH under Xvfb)";
+  TempDir dir("wm-window-memory");
+  const std::string prefs = dir.File("progress.db");
+  const IRect moved{50, 60, 400, 600};
+
+  // First run: the player moves and sizes the window, then goes fullscreen and closes the game.
+  int step = 0;
+  RunWindow(dir, prefs, [&](SdlBackend& b, double t) {
+    if (step == 0 && t > 1.5) {
+      SDL_SetWindowPosition(b.window(), moved.x, moved.y);
+      SDL_SetWindowSize(b.window(), moved.w, moved.h);
+      step = 1;
+    } else if (step == 1 && t > 3.5) {
+      PushKey(b, SDLK_F11);
+      step = 2;
+    } else if (step == 2 && t > 5) {
+      return false;
+    }
+    return true;
+  });
+  ASSERT_EQ(StoredPlace(prefs), (WindowPlace{moved, true}));
+
+  // Second run: fullscreen again, and F11 gives the window kept from the first.
+  IRect atStart, afterF11;
+  bool fullAtStart = false;
+  step = 0;
+  RunWindow(dir, prefs, [&](SdlBackend& b, double t) {
+    if (step == 0 && t > 1.5) {
+      atStart = Shown(b);
+      fullAtStart = b.fullscreen();
+      PushKey(b, SDLK_F11);
+      step = 1;
+    } else if (step == 1 && t > 3) {
+      afterF11 = Shown(b);
+      return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(fullAtStart);
+  EXPECT_EQ(atStart, (IRect{0, 0, sw, sh}));
+  EXPECT_EQ(afterF11, moved);
+  EXPECT_EQ(StoredPlace(prefs), (WindowPlace{moved, false})) << "the exit keeps the last state";
+
+  // A place on a display that is gone: the window opens at its default place instead.
+  {
+    std::unique_ptr<ProgressStore> store = OpenProgressStore(prefs, {});
+    WindowMemory(*store).Save({{sw + 500, 60, 400, 600}, false});
+  }
+  IRect fresh;
+  RunWindow(dir, prefs, [&](SdlBackend& b, double t) {
+    if (t < 1.5) return true;
+    fresh = Shown(b);
+    return false;
+  });
+  EXPECT_GT(fresh.w, 0);
+  EXPECT_LE(fresh.x + fresh.w, sw) << "the window must be on the screen";
+  EXPECT_LE(fresh.y + fresh.h, sh);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/lib/windowed.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/lib/options.h"
 #include "app/lib/screensaver.h"
 #include "app/lib/session.h"
+#include "app/lib/window_memory.h"
 #include "menus/go_url.h"
 #include "menus/main_controller.h"
 #include "menus/quit_dialog.h"
@@ -61,7 +63,8 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   // Everything the loop uses lives in one block on the heap: in a browser
   // the loop runs from the page's frames after this call has given up its stack.
   struct Run {
-    Run(Session& s, Options o, std::string dir) : session(s), options(std::move(o)), assetsDir(std::move(dir)), input(s) {}
+    Run(Session& s, Options o, std::string dir)
+        : session(s), options(std::move(o)), assetsDir(std::move(dir)), input(s), windowMemory(s.engine().prefs()) {}
     Session& session;
     const Options options;
     const std::string assetsDir;
@@ -69,6 +72,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
     PlayInput input;
     SdlGamepad pad;
     ScreensaverPolicy screensaver;
+    WindowMemory windowMemory;
     std::unique_ptr<FrameLoop> loop;
     bool audioOpen = false;
     bool quitAsked = false;
@@ -83,6 +87,8 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   bo.headless = options.headless;  // screenshot mode: an off-screen software target
   bo.assetsDir = assetsDir;
   if (!options.headless) bo.rasterCacheDir = DefaultRasterCacheDir();  // screenshots stay free of side effects
+  // The window comes back where the last run left it, unless --size asks otherwise.
+  if (!options.headless && options.width <= 0) bo.place = run->windowMemory.Stored();
   if (!backend.Open(bo)) return finished(1);
   if (options.headless) return finished(RunScreenshots(session, options, backend));
   // Links ("How to play") open in the system's browser while the window is up.
@@ -112,6 +118,8 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
       SdlAudio::OpenInPlaceOfSilent(r.session.engine(), r.assetsDir + "/sounds");
     }
     r.screensaver.Apply(r.backend, r.input);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    r.windowMemory.Note(r.backend.windowPlace(), std::chrono::duration<double>(now).count());
     if (probe) probe(r.session, r.backend);
   };
   FramePacing pacing;
@@ -120,6 +128,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   RunFrameLoop(*r.loop, [run, finished] {
     SetUrlOpener({});
     SetQuitHandler({});
+    run->windowMemory.Save(run->backend.windowPlace());
     int status = 0;
     if (!run->options.screenshot.empty() && !run->backend.SaveScreenshot(run->options.screenshot)) status = 1;
     run->rc = finished(status);

@@ -21,7 +21,8 @@ struct BackendOptions {
   /// Fill the display (SdlBackend::SetFullscreen) once the window is open.
   bool fullscreen = false;
   /// Where the window opens and at what size, instead of centred at
-  /// width x height; its `fullscreen` is honoured like the field above.
+  /// width x height, when it stands on a display connected now and fits it
+  /// (UsablePlace); its `fullscreen` is honoured like the field above.
   std::optional<WindowPlace> place;
   bool vsync = true;
   /// Redraw only what changed since the last frame, on a target that keeps

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/sdl/window_mode.h"
+
 namespace wm {
 
 namespace {
@@ -102,9 +104,12 @@ bool RenderTarget::Open(const BackendOptions& o) {
   else std::fprintf(stderr, "wardmatch: no text rendering (%s)\n", TTF_GetError());
 
   int w = o.width, h = o.height;
-  if (o.place && !o.headless) {
-    w = o.place->rect.w;
-    h = o.place->rect.h;
+  // A kept place only where it stands on a display connected now, at a size that fits it.
+  const std::optional<WindowPlace> place =
+      o.place && !o.headless && videoInit ? UsablePlace(*o.place, ConnectedDisplays()) : std::nullopt;
+  if (place) {
+    w = place->rect.w;
+    h = place->rect.h;
   } else if (w <= 0 || h <= 0) {
     w = 720;
     h = 1280;
@@ -134,8 +139,8 @@ bool RenderTarget::Open(const BackendOptions& o) {
   } else {
     // Fullscreen comes after, through the backend's toggle, which checks it was granted.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    const int x = o.place ? o.place->rect.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const int y = o.place ? o.place->rect.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int x = place ? place->rect.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = place ? place->rect.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     window = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     if (!window) {
       std::fprintf(stderr, "wardmatch: cannot open a window (%s)\n", SDL_GetError());
