@@ -18,6 +18,11 @@ class Image final : public Component {
   Color color{};                   // tint, multiplied with the sprite; alpha is opacity
   bool raycastTarget = true;       // takes part in pointer hit testing
   bool preserveAspect = true;      // fit the sprite inside the rectangle
+  /// Art that carries the image on beside the 720 x 1280 design area, where
+  /// a wider screen would show bars: repeated left and right of the image
+  /// at its height, in its tint and opacity (a backdrop, a dimmer). None
+  /// leaves the bars to the backend's clear colour.
+  const Sprite* sideTile = nullptr;
 };
 
 /// A text label. `text` is UTF-8.

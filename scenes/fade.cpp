@@ -16,6 +16,7 @@ SceneController& BuildFade(SceneObject& parent) {
   image.sprite = SpriteNamed("fade");
   image.color = {0, 0, 0, 1};  // a new scene opens from black
   image.preserveAspect = false;
+  image.sideTile = image.sprite;  // the whole screen fades, beside the design area too
   image.raycastTarget = true;  // SceneController releases the pointer once the fade is clear
   // The controller first: the animator checks at creation that its events have a receiver.
   auto& controller = fade.Add<SceneController>();

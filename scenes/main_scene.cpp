@@ -254,7 +254,9 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   EnsureAtlasLoader(engine);
 
   SceneObject& canvas = Obj(root, "Canvas", {}, 720, 1280);
-  MakeImage(canvas, "Background", "background_menu", {}, 720, 1280).preserveAspect = false;
+  Image& background = MakeImage(canvas, "Background", "background_menu", {}, 720, 1280);
+  background.preserveAspect = false;
+  background.sideTile = SpriteNamed("background_menu_side");  // the room goes on beside it on wide screens
   BuildFallingPills(canvas, 720, 1280);
 
   // Made after the stored sound setting is applied, so with sound off it

@@ -66,6 +66,7 @@ SceneObject& MakeDialog(SceneObject& parent, const std::string& name, float w, f
   Image& dim = MakeImage(dialog, "Dim", "fade", {}, 720, 1280, /*blocksPointer=*/true);
   dim.color = kDim;
   dim.preserveAspect = false;
+  dim.sideTile = dim.sprite;  // dims the room beside the design area too
   Image& panel = MakeImage(dialog, "Panel", "panel", {}, w, h, /*blocksPointer=*/true);
   panel.preserveAspect = false;
   dialog.SetActive(startShown);

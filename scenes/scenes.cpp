@@ -51,7 +51,9 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   // Drawing order: background, header and counters, board, dialogs and fade.
   s.background = &engine.CreateObject("Background", s.canvas);
   s.background->SetRect(720, 1280);
-  MakeImage(*s.background, "Backdrop", "background_play", {}, 720, 1280).preserveAspect = false;
+  Image& backdrop = MakeImage(*s.background, "Backdrop", "background_play", {}, 720, 1280);
+  backdrop.preserveAspect = false;
+  backdrop.sideTile = backdrop.sprite;  // its pattern repeats every 360 units, so it tiles beside itself
   s.hud = &engine.CreateObject("Hud", s.canvas);
   s.hud->SetRect(720, 1280);
   s.boardArea = &engine.CreateObject("Board", s.canvas);

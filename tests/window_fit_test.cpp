@@ -93,6 +93,7 @@ struct Look {
   int drawnW = 0, drawnH = 0;
   double differs = 1;  // drawn against shown, where both have pixels
   double designBrightness = 0;
+  double barBrightness = -1;  // the letterbox beside the design area; -1 without one
   WindowPlace place;
 };
 
@@ -149,6 +150,7 @@ class Watcher {
     const Vec2 tl = backend.DesignToPixel({-360, 640}), br = backend.DesignToPixel({360, -640});
     look.designBrightness = MeanBrightness(shown, static_cast<int>(tl.x), static_cast<int>(tl.y),
                                            static_cast<int>(br.x), static_cast<int>(br.y));
+    if (tl.x >= 8) look.barBrightness = MeanBrightness(shown, 0, 0, static_cast<int>(tl.x) - 2, shown.h);
     return look;
   }
   void PushF11(SdlBackend& backend) {
@@ -199,6 +201,8 @@ TEST(WindowFit, F11FillsTheScreenAndF11AgainGivesTheWindowBackAsItWas) {
     EXPECT_LT(look.differs, 0.02) << "the screen does not show what was drawn";
     // The game's picture is on the screen, not a dark margin.
     EXPECT_GT(look.designBrightness, 60);
+    // Beside it, the backdrop goes on: no black bars.
+    if (look.barBrightness >= 0) EXPECT_GT(look.barBrightness, 60);
   }
   const Look &before = watcher.looks[0], &full = watcher.looks[1], &after = watcher.looks[2];
   EXPECT_FALSE(before.place.fullscreen);

@@ -1,6 +1,8 @@
-// Screens of the window slice as a headless run draws them, at the three
-// screen shapes: the main menu with its quit button, the "Quit?" dialog
-// over it (reached as Escape reaches it: Session::Back on the main menu).
+// Screens as a headless run draws them, at the three screen shapes: the
+// main menu with its quit button, the "Quit?" dialog over it (reached as
+// Escape reaches it: Session::Back on the main menu), and on wide screens
+// the backdrop carried on beside the design area where black (or, off
+// screen, transparent) bars were.
 // With WM_SHOTS_DIR set the pictures are also written there
 // (<screen>-<W>x<H>.png), for the contact sheet.
 #include <SDL.h>
@@ -26,7 +28,7 @@ constexpr Size kSizes[] = {{720, 1280}, {1280, 720}, {1920, 1080}};
 
 /// A headless session drawn at one size.
 struct Screen {
-  explicit Screen(Size s) : session(Headless(), WM_SOURCE_ASSETS) {
+  explicit Screen(Size s, const Options& options = Headless()) : session(options, WM_SOURCE_ASSETS) {
     BackendOptions o;
     o.headless = true;
     o.width = s.w;
@@ -51,6 +53,14 @@ struct Screen {
     SDL_Surface* s = backend.targetSurface();
     pixels.assign(static_cast<const uint8_t*>(s->pixels), static_cast<const uint8_t*>(s->pixels) + s->pitch * s->h);
     pitch = s->pitch;
+  }
+  /// The last picture's pixel, in RGBA.
+  SDL_Color Pixel(int x, int y) const {
+    Uint32 v;
+    std::memcpy(&v, &pixels[static_cast<size_t>(y) * pitch + x * 4], 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, backend.targetSurface()->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
   }
   /// Mean brightness of the last picture inside a design-space box.
   double Brightness(Vec2 lo, Vec2 hi) const {
@@ -93,6 +103,52 @@ TEST(WindowScreens, QuitDialogComesOverTheMainMenuAtEverySize) {
     EXPECT_LT(screen.Brightness({-360, 300}, {360, 640}), menuTop * 0.7);
     EXPECT_GT(screen.Brightness({-200, -150}, {200, 150}), screen.Brightness({-360, 300}, {360, 640}) * 2);
   }
+}
+
+struct WideCase {
+  const char* screen;
+  Options options;
+  int frames;
+};
+
+TEST(WindowScreens, WideScreensShowTheBackdropBesideTheDesignAreaNotBars) {
+  Options level = Screen::Headless();
+  level.hospital = 0;
+  level.patient = 0;
+  const WideCase cases[] = {{"main-menu", Screen::Headless(), 120}, {"level", level, 120}};
+  for (const WideCase& c : cases)
+    for (const Size s : {kSizes[1], kSizes[2]}) {
+      SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      Screen screen(s, c.options);
+      ASSERT_TRUE(screen.opened);
+      screen.Run(c.frames);
+      screen.Shoot(std::string("wide-") + c.screen);
+      const Vec2 designLeft = screen.backend.DesignToPixel({-360, 0});
+      ASSERT_GT(designLeft.x, 16) << "no room beside the design area";
+      // Both bars: opaque everywhere, light as the backdrop, and not one
+      // flat colour (the art's pattern carries on).
+      const int barW = static_cast<int>(designLeft.x) - 2;
+      for (const int x0 : {0, s.w - barW}) {
+        long opaque = 0, n = 0;
+        double sum = 0;
+        for (int y = 0; y < s.h; y += 2)
+          for (int x = x0; x < x0 + barW; x += 2, ++n) {
+            const SDL_Color p = screen.Pixel(x, y);
+            opaque += p.a == 255;
+            sum += (p.r + p.g + p.b) / 3.0;
+          }
+        const double mean = sum / n;
+        long apart = 0;
+        for (int y = 0; y < s.h; y += 2)
+          for (int x = x0; x < x0 + barW; x += 2) {
+            const SDL_Color p = screen.Pixel(x, y);
+            apart += std::abs((p.r + p.g + p.b) / 3.0 - mean) > 4;  // the pattern is faint under a dimmer
+          }
+        EXPECT_EQ(opaque, n) << "bar at " << x0;
+        EXPECT_GT(mean, 100) << "bar at " << x0;
+        EXPECT_GT(apart, n / 100) << "bar at " << x0 << " is one flat colour";
+      }
+    }
 }
 
 }  // namespace

@@ -56,9 +56,11 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
   ih.F(rw);
   ih.F(rh);
   ih.Word(img.preserveAspect);
+  ih.Ptr(img.sideTile);
   hash_.Word(ih.h);
   if (rw == 0 || rh == 0) return;
   AddItem(ih.h, m, b.left, b.bottom, b.right, b.top);  // the art keeps inside its rect
+  if (img.sideTile) DrawSideTiles(m, img, b.left, b.right, b.bottom, b.top, a, ih.h);
   if (!pass_.draw) return;
   const float xl = m.xLen(), yl = m.yLen();
   SpriteTextures::Entry* st = sprites_.Get(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
@@ -70,6 +72,46 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
   }
   Painter::Tint(st->tex.get(), img.color, a);
   painter_.CopyQuad(st->tex.get(), m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh, pass_.serial);
+}
+
+void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top,
+                              float a, uint64_t key) {
+  const IRect& design = design_;
+  if (design.x <= 0 && design.x + design.w >= target_.w) return;  // no bars beside it
+  if (clip_ != design_) return;  // inside a clip: kept to it
+  // Listed over the whole target, so a change (a dimmer fading in) repaints
+  // the whole picture: a repaint of only the changed rectangles stays
+  // inside the design area and would leave the bars as they were.
+  const IRect saved = clip_;
+  clip_ = target_;
+  AddItem(key ^ 0x5157u, Affine{}, 0, 0, static_cast<float>(target_.w), static_cast<float>(target_.h));
+  clip_ = saved;
+  if (!pass_.draw || pass_.damage) return;
+  const float xl = m.xLen(), yl = m.yLen();
+  const float rh = top - bottom;
+  if (xl <= 0 || yl <= 0 || rh <= 0) return;
+  SpriteTextures::Entry* st = sprites_.Get(img.sideTile, 1, rh * yl, false);
+  if (!st || st->natH <= 0) return;
+  // The tile keeps its aspect at the image's height.
+  const float tw = st->natW * rh / st->natH;
+  st = sprites_.Get(img.sideTile, tw * xl, rh * yl, false);
+  if (!st || tw <= 0) return;
+  const float leftBar = static_cast<float>(design.x) / xl;
+  const float rightBar = static_cast<float>(target_.w - design.x - design.w) / xl;
+  const int leftTiles = std::min(64, static_cast<int>(std::ceil(leftBar / tw)));
+  const int rightTiles = std::min(64, static_cast<int>(std::ceil(rightBar / tw)));
+  const IRect inside = painter_.clip();
+  painter_.SetClip(target_, true);
+  Painter::Tint(st->tex.get(), img.color, a);
+  const float cy = (bottom + top) / 2;
+  // A pixel wider than their pitch: copies at whole pixels would leave a
+  // seam of the clear colour between two tiles.
+  const float dw = tw + 2 / xl;
+  for (int i = 0; i < leftTiles; ++i)
+    painter_.CopyQuad(st->tex.get(), m, left - tw / 2 - i * tw, cy, dw, rh, pass_.serial);
+  for (int i = 0; i < rightTiles; ++i)
+    painter_.CopyQuad(st->tex.get(), m, right + tw / 2 + i * tw, cy, dw, rh, pass_.serial);
+  painter_.SetClip(inside, true);
 }
 
 void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha) {
@@ -276,6 +318,8 @@ uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optiona
   pass_ = pass;
   hash_ = Hasher{};
   clip_ = view.designRect;
+  design_ = view.designRect;
+  target_ = {0, 0, view.pw, view.ph};
   if (pass.items) pass.items->clear();
   stats_.objectsVisited = 0;
   if (pass.draw) stats_.pixelsFilled = pass.damage ? stats_.pixelsFilled : 0;

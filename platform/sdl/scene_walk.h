@@ -51,6 +51,9 @@ class SceneWalk {
   void Object(const SceneObject& o, const Affine& parent, float parentAlpha, const IRect& clip);
   void AddItem(uint64_t key, const Affine& m, float l, float b, float r, float t);
   void DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
+  /// The image's side tile over the bars beside the design area.
+  void DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top, float alpha,
+                     uint64_t key);
   void DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha);
   void DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha);
   void DrawHighlight(const Viewport& view, const CursorHighlight& h);
@@ -64,6 +67,8 @@ class SceneWalk {
   Pass pass_;
   Hasher hash_;
   IRect clip_;  // where the scene lets things show
+  IRect design_;  // the letterboxed design area
+  IRect target_;  // the whole target, bars and all
 };
 
 }  // namespace wm
