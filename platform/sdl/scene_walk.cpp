@@ -101,14 +101,16 @@ void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, flo
   const int leftTiles = std::min(64, static_cast<int>(std::ceil(leftBar / tw)));
   const int rightTiles = std::min(64, static_cast<int>(std::ceil(rightBar / tw)));
   const IRect inside = painter_.clip();
-  painter_.SetClip(target_, true);
   Painter::Tint(st->tex.get(), img.color, a);
   const float cy = (bottom + top) / 2;
-  // A pixel wider than their pitch: copies at whole pixels would leave a
-  // seam of the clear colour between two tiles.
+  // A pixel wider than their pitch, each bar clipped to itself: copies at
+  // whole pixels would leave a seam of the clear colour between two tiles,
+  // and a translucent tile (a dimmer) must not overlap the design area.
   const float dw = tw + 2 / xl;
+  painter_.SetClip({0, 0, design.x, target_.h}, true);
   for (int i = 0; i < leftTiles; ++i)
     painter_.CopyQuad(st->tex.get(), m, left - tw / 2 - i * tw, cy, dw, rh, pass_.serial);
+  painter_.SetClip({design.x + design.w, 0, target_.w - design.x - design.w, target_.h}, true);
   for (int i = 0; i < rightTiles; ++i)
     painter_.CopyQuad(st->tex.get(), m, right + tw / 2 + i * tw, cy, dw, rh, pass_.serial);
   painter_.SetClip(inside, true);

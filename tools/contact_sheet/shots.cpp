@@ -168,6 +168,11 @@ std::map<std::string, Driver> Drivers() {
     run->Step(kSettle * 2);
     return "";
   };
+  d["quit"] = [](int w, int h, const std::string& a, std::unique_ptr<Run>& run) {
+    run = std::make_unique<Run>(MenuOptions(w, h), a);
+    run->Step(kSettle);
+    return run->Click("QuitButton") ? "" : "no Quit button on the main menu";
+  };
   d["objective"] = [](int w, int h, const std::string& a, std::unique_ptr<Run>& run) {
     run = std::make_unique<Run>(LevelOptions(w, h, 0), a);
     return run->Until([&] { return run->PlayState() == "Objective"; }, 600) ? (run->Step(kSettle), "")
@@ -261,6 +266,7 @@ const std::vector<ShotSpec>& AllShots() {
       {"menus", "Main menu"},
       {"hospitals", "Hospitals"},
       {"patients", "Patient list"},
+      {"quit", "Quit?"},
       {"objective", "Treatment plan"},
       {"level", "A level"},
       {"cascade", "A cascade"},
