@@ -91,6 +91,13 @@ void PointerInput::Deliver(const PointerEvent& e) {
       MoveTo(e.position);
       DoRelease();
       break;
+    case PointerEvent::Kind::Scroll: {
+      // Not a move: a wheel turned over a list leaves the hover where it is.
+      Target scroller;
+      ReceiverAt(e.position, &scroller);
+      if (scroller.recv) scroller.recv->OnScroll(e.scroll);
+      break;
+    }
     case PointerEvent::Kind::TouchEnd:
       MoveTo(e.position);
       DoRelease();

@@ -42,12 +42,17 @@ class PointerReceiver {
   virtual void OnBeginDrag() {}
   virtual void OnDrag(Vec2 /*worldDelta*/) {}
   virtual void OnEndDrag() {}
+  /// A mouse wheel or two-finger scroll over the element: the nearest
+  /// receiver that takes drags gets it. `dy` in design units, positive moves
+  /// the content up (shows what lies below).
+  virtual void OnScroll(float /*dy*/) {}
 };
 
 struct PointerEvent {
-  enum class Kind { Move, Press, Release, TouchEnd, Leave };
+  enum class Kind { Move, Press, Release, TouchEnd, Leave, Scroll };
   Kind kind;
-  Vec2 position;  // world / design coordinates: origin at the screen centre, y up
+  Vec2 position;     // world / design coordinates: origin at the screen centre, y up
+  float scroll = 0;  // Scroll only: design units the content moves up
 };
 
 class PointerInput {
@@ -62,6 +67,8 @@ class PointerInput {
   void TouchEnd(Vec2 p) { Queue({PointerEvent::Kind::TouchEnd, p}); }
   /// The pointer left the window.
   void Leave() { Queue({PointerEvent::Kind::Leave, position_}); }
+  /// A wheel or two-finger scroll at p, moving the content under it up by dy design units.
+  void Scroll(Vec2 p, float dy) { Queue({PointerEvent::Kind::Scroll, p, dy}); }
   /// A whole gesture: move to a, press, move to b, release.
   void Swipe(Vec2 a, Vec2 b) {
     Move(a);

@@ -65,6 +65,12 @@ void ScrollView::OnDrag(Vec2 delta) {
 
 void ScrollView::OnEndDrag() { dragging_ = false; }
 
+void ScrollView::OnScroll(float dy) {
+  if (dragging_) return;  // the finger holding the list wins
+  velocity_ = 0;
+  SetContentY(contentY() + dy);
+}
+
 void ScrollView::OnFrame() {
   if (dragging_ || !content) return;
   const float dt = engine().frameTime();

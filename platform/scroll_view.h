@@ -39,6 +39,8 @@ class ScrollView : public Component, public PointerReceiver {
   void OnBeginDrag() override;
   void OnDrag(Vec2 delta) override;
   void OnEndDrag() override;
+  /// The wheel and two-finger scrolling: moves the content within its ends.
+  void OnScroll(float dy) override;
 
  protected:
   void OnFrame() override;

@@ -843,6 +843,71 @@ TEST_F(RenderInputTest, MouseArrivesInDesignCoordinates) {
   EXPECT_EQ(seen[2].kind, PointerEvent::Kind::Release);
 }
 
+// A wheel and a touchpad's two fingers scroll what lies under the mouse
+// pointer; the scroll goes through the pointer's queue like every other
+// pointer event, so a recording holds it.
+TEST_F(RenderInputTest, WheelAndTwoFingersScrollWhereThePointerIs) {
+  std::vector<PointerEvent> seen;
+  auto deliver = [&] {
+    seen.clear();
+    engine_.pointer().onDeliver = [&](const PointerEvent& e) { seen.push_back(e); };
+    engine_.Step(0.016f);
+    engine_.pointer().onDeliver = nullptr;
+  };
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 1;  // a notch away from the player: what lies above comes into view
+  e.wheel.preciseY = 1;
+  e.wheel.mouseX = kW / 2;
+  e.wheel.mouseY = kH / 4;
+  Push(e);
+  e.wheel.y = -2;  // a flipped wheel reports the other way round
+  e.wheel.preciseY = -2;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  Push(e);
+  e.wheel.y = 0;  // a sideways scroll moves nothing
+  e.wheel.preciseY = 0;
+  e.wheel.preciseX = 1;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  deliver();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, PointerEvent::Kind::Scroll);
+  EXPECT_NEAR(seen[0].position.x, 0, 1e-3);
+  EXPECT_NEAR(seen[0].position.y, 320, 1e-3);
+  EXPECT_NEAR(seen[0].scroll, -120, 1e-3);
+  EXPECT_NEAR(seen[1].scroll, -240, 1e-3);
+
+  // Two fingers on a pad that SDL does not take for a screen, moving up a
+  // tenth of the pad: the content moves up by a tenth of the screen.
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = kW / 4;
+  e.motion.y = kH / 2;
+  Push(e);
+  for (float y : {0.5f, 0.4f}) {
+    e = {};
+    e.type = SDL_MULTIGESTURE;
+    e.mgesture.touchId = 99;
+    e.mgesture.numFingers = 2;
+    e.mgesture.x = 0.5f;
+    e.mgesture.y = y;
+    Push(e);
+  }
+  e.mgesture.numFingers = 3;  // three fingers are not a scroll
+  e.mgesture.y = 0.2f;
+  Push(e);
+  ASSERT_TRUE(backend_.PumpEvents(engine_));
+  deliver();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, PointerEvent::Kind::Move);
+  EXPECT_EQ(seen[1].kind, PointerEvent::Kind::Scroll);
+  EXPECT_NEAR(seen[1].position.x, -180, 1e-3);
+  EXPECT_NEAR(seen[1].position.y, 0, 1e-3);
+  EXPECT_NEAR(seen[1].scroll, 128, 1e-2);
+}
+
 TEST_F(RenderInputTest, TouchEndsWithTheReleaseBeforeTheLeave) {
   Finger(SDL_FINGERDOWN, 0.25f, 0.5f);
   Finger(SDL_FINGERMOTION, 0.75f, 0.5f);

@@ -131,6 +131,28 @@ TEST_F(ReplayTest, RecordedBuiltInPlayerRunsReplayToTheSameReportAndBoard) {
   }
 }
 
+// The wheel turned over the patient list while the built-in player picks a
+// patient from the menus: the scroll is recorded as it was delivered and the
+// replay scrolls the list to the same places, so the same patient is played.
+TEST_F(ReplayTest, WheelScrollingIsRecordedAndReplayed) {
+  Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.levels = 1;
+  o.seed = 5;
+  o.record = dir_ + "/wheel.wmr";
+  auto wheel = [](Session& s, long f) {
+    if (f >= 200 && f < 260 && f % 6 == 0) s.engine().pointer().Scroll({0, -100}, f % 12 == 0 ? 150.0f : -40.5f);
+  };
+  const Outcome live = Run(o, 60 * 60 * 20, {}, wheel);
+  const std::string file = Read(o.record);
+  EXPECT_NE(file.find("\"p\":\"scroll\""), std::string::npos);
+  EXPECT_NE(file.find("\"dy\":-40.5"), std::string::npos);
+  const Outcome replayed = ReplayRun(o.record);
+  EXPECT_EQ(live.report, replayed.report);
+  EXPECT_EQ(live.board, replayed.board);
+}
+
 TEST_F(ReplayTest, RecordingFromAnotherBuildOrContentIsRefused) {
   Options o;
   o.headless = true;
@@ -302,6 +324,7 @@ TEST(ReplayFile, WrittenLinesReadBackExactly) {
   const float oddDt = 0.0166666675f + 1e-9f, oddX = -123.456789f;
   const std::string text = replay_line::Header(h) + "\n" + replay_line::FrameTime(3, oddDt) + "\n" +
                            replay_line::Pointer(3, {PointerEvent::Kind::TouchEnd, {oddX, 0.1f}}) + "\n" +
+                           replay_line::Pointer(3, {PointerEvent::Kind::Scroll, {1, 2}, oddX}) + "\n" +
                            replay_line::Back(4) + "\n" + replay_line::AdsReady(5, "video", true) + "\n" +
                            replay_line::AdsShow(9, 1, ShowResult::Skipped) + "\n" + replay_line::End(12) + "\n";
   const wm::Replay r = ParseReplay(text, "t.wmr");
@@ -312,7 +335,9 @@ TEST(ReplayFile, WrittenLinesReadBackExactly) {
   EXPECT_EQ(r.prefs, h.prefs);
   ASSERT_EQ(r.frameTimes.size(), 1u);
   EXPECT_EQ(r.frameTimes[0].dt, oddDt);
-  ASSERT_EQ(r.pointer.size(), 1u);
+  ASSERT_EQ(r.pointer.size(), 2u);
+  EXPECT_EQ(r.pointer[1].event.kind, PointerEvent::Kind::Scroll);
+  EXPECT_EQ(r.pointer[1].event.scroll, oddX);
   EXPECT_EQ(r.pointer[0].event.kind, PointerEvent::Kind::TouchEnd);
   EXPECT_EQ(r.pointer[0].event.position.x, oddX);
   EXPECT_EQ(r.pointer[0].event.position.y, 0.1f);
@@ -349,6 +374,9 @@ TEST(ReplayFile, ErrorsNameFileLineAndReason) {
       {header + "\n{\"f\":1,\"p\":\"hover\",\"x\":0,\"y\":0}", 2, "unknown pointer event \"hover\""},
       {header + "\n{\"f\":1,\"p\":\"move\",\"x\":1e300,\"y\":0}", 2, "\"x\" must lie in"},
       {header + "\n{\"f\":1,\"p\":\"move\",\"x\":0}", 2, "missing \"y\""},
+      {header + "\n{\"f\":1,\"p\":\"scroll\",\"x\":0,\"y\":0}", 2, "missing \"dy\""},
+      {header + "\n{\"f\":1,\"p\":\"scroll\",\"x\":0,\"y\":0,\"dy\":\"up\"}", 2, "\"dy\" must be a number"},
+      {header + "\n{\"f\":1,\"p\":\"press\",\"x\":0,\"y\":0,\"dy\":3}", 2, "\"dy\" belongs only to a scroll"},
       {header + "\n{\"f\":1,\"dt\":0}", 2, "\"dt\" must lie in"},
       {header + "\n{\"f\":1,\"dt\":0.02,\"k\":\"back\"}", 2, "exactly one of"},
       {header + "\n{\"f\":1,\"ads\":\"show\",\"n\":1,\"result\":\"maybe\"}", 2, "unknown ads result"},

@@ -150,6 +150,7 @@ void ReplayFeed::FeedPointer(long frame, PointerInput& pointer) {
       case PointerEvent::Kind::Release: pointer.Release(e.position); break;
       case PointerEvent::Kind::TouchEnd: pointer.TouchEnd(e.position); break;
       case PointerEvent::Kind::Leave: pointer.Leave(); break;
+      case PointerEvent::Kind::Scroll: pointer.Scroll(e.position, e.scroll); break;
     }
   }
 }

@@ -27,7 +27,7 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {PointerEvent::Kind::Move, "move"},       {PointerEvent::Kind::Press, "press"},
     {PointerEvent::Kind::Release, "release"}, {PointerEvent::Kind::TouchEnd, "touchend"},
-    {PointerEvent::Kind::Leave, "leave"},
+    {PointerEvent::Kind::Leave, "leave"},     {PointerEvent::Kind::Scroll, "scroll"},
 };
 
 struct Result {
@@ -189,10 +189,16 @@ void ReadEntry(const LineReader& in, const json& j, Replay& r, long& lastFrame) 
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds)
       if (name == k.name) kind = &k;
-    if (!kind) in.Fail("unknown pointer event " + Quoted(name) + " (move, press, release, touchend or leave)");
+    if (!kind) in.Fail("unknown pointer event " + Quoted(name) + " (move, press, release, touchend, leave or scroll)");
     const float x = static_cast<float>(in.Number(in.Need(j, "x"), "x", -kMaxCoordinate, kMaxCoordinate));
     const float y = static_cast<float>(in.Number(in.Need(j, "y"), "y", -kMaxCoordinate, kMaxCoordinate));
-    r.pointer.push_back({f, {kind->kind, {x, y}}});
+    // Only a scroll carries how far; recordings from before scrolling have none.
+    float dy = 0;
+    if (kind->kind == PointerEvent::Kind::Scroll)
+      dy = static_cast<float>(in.Number(in.Need(j, "dy"), "dy", -kMaxCoordinate, kMaxCoordinate));
+    else if (in.Find(j, "dy"))
+      in.Fail("\"dy\" belongs only to a scroll");
+    r.pointer.push_back({f, {kind->kind, {x, y}, dy}});
   } else if (const json* k = in.Find(j, "k")) {
     if (const std::string& key = in.String(*k, "k"); key != "back") in.Fail("unknown key " + Quoted(key) + " (only back)");
     r.backs.push_back(f);
@@ -290,7 +296,9 @@ std::string Pointer(long frame, const PointerEvent& e) {
   const char* name = "move";
   for (const Kind& k : kKinds)
     if (k.kind == e.kind) name = k.name;
-  return ordered{{"f", frame}, {"p", name}, {"x", Short(e.position.x)}, {"y", Short(e.position.y)}}.dump();
+  ordered line{{"f", frame}, {"p", name}, {"x", Short(e.position.x)}, {"y", Short(e.position.y)}};
+  if (e.kind == PointerEvent::Kind::Scroll) line["dy"] = Short(e.scroll);
+  return line.dump();
 }
 
 std::string Back(long frame) { return ordered{{"f", frame}, {"k", "back"}}.dump(); }

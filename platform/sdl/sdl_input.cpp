@@ -5,6 +5,43 @@
 #include "platform/pointer_input.h"
 
 namespace wm {
+namespace {
+
+constexpr float kWheelStep = 120;     // design units the list moves per notch of a mouse wheel
+constexpr float kPadSpan = 1280;      // design units a two-finger stroke over the whole pad moves it
+
+#if SDL_VERSION_ATLEAST(2, 0, 10)
+/// The kind of a touch device SDL lists; asking SDL about an id it does not
+/// list makes it reset its touch devices (and fails without video).
+SDL_TouchDeviceType TouchTypeOf(SDL_TouchID id) {
+  for (int i = 0, n = SDL_GetNumTouchDevices(); i < n; ++i)
+    if (SDL_GetTouchDevice(i) == id) return SDL_GetTouchDeviceType(id);
+  return SDL_TOUCH_DEVICE_INVALID;
+}
+#endif
+
+/// A touch screen's fingers are taps where they land; a touchpad's are not
+/// screen positions at all. A device SDL does not list counts as neither.
+bool IsTouchpad(SDL_TouchID id) {
+#if SDL_VERSION_ATLEAST(2, 0, 10)
+  const SDL_TouchDeviceType type = TouchTypeOf(id);
+  return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+#else
+  (void)id;
+  return false;
+#endif
+}
+
+bool IsTouchScreen(SDL_TouchID id) {
+#if SDL_VERSION_ATLEAST(2, 0, 10)
+  return TouchTypeOf(id) == SDL_TOUCH_DEVICE_DIRECT;
+#else
+  (void)id;
+  return true;
+#endif
+}
+
+}  // namespace
 
 Vec2 SdlInput::WindowToDesign(SDL_Window* window, const Viewport& view, float wx, float wy) const {
   // Mouse coordinates come in window points; on hi-DPI screens the renderer
@@ -59,6 +96,42 @@ void SdlInput::Key(const SDL_KeyboardEvent& k, Effects& fx) {
     case SDLK_TAB: case SDLK_o: case SDLK_MENU: case SDLK_PAUSE: case SDLK_p: emit(KeyAction::Options); return;
     default: return;
   }
+}
+
+void SdlInput::Wheel(Engine& e, const SDL_MouseWheelEvent& w, SDL_Window* window, const Viewport& view) {
+  if (w.which == SDL_TOUCH_MOUSEID) return;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+  float notches = w.preciseY;  // a touchpad's scrolling comes in fractions of a notch
+#else
+  float notches = static_cast<float>(w.y);
+#endif
+  if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  if (notches == 0) return;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  const Vec2 at = WindowToDesign(window, view, static_cast<float>(w.mouseX), static_cast<float>(w.mouseY));
+#else
+  (void)window;
+  (void)view;
+  const Vec2 at = mouse_;
+#endif
+  // Turning the wheel away from the player shows what lies above.
+  e.pointer().Scroll(at, -notches * kWheelStep);
+}
+
+void SdlInput::Gesture(Engine& e, const SDL_MultiGestureEvent& g) {
+  // On a touch screen one finger already drags the list; two fingers on a
+  // touchpad scroll what lies under the mouse pointer.
+  if (g.numFingers != 2 || IsTouchScreen(g.touchId)) {
+    gesturing_ = false;
+    return;
+  }
+  if (gesturing_ && gestureTouch_ == g.touchId) {
+    const float dy = (gestureY_ - g.y) * kPadSpan;  // fingers moving up move the content up
+    if (dy != 0) e.pointer().Scroll(mouse_, dy);
+  }
+  gesturing_ = true;
+  gestureTouch_ = g.touchId;
+  gestureY_ = g.y;
 }
 
 SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* window, const Viewport& view) {
@@ -123,7 +196,14 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-      ptr.Move(WindowToDesign(window, view, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+      mouse_ = WindowToDesign(window, view, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      ptr.Move(mouse_);
+      break;
+    case SDL_MOUSEWHEEL:
+      Wheel(e, ev.wheel, window, view);
+      break;
+    case SDL_MULTIGESTURE:
+      Gesture(e, ev.mgesture);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -138,6 +218,8 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
       }
       break;
     case SDL_FINGERDOWN:
+      if (ev.tfinger.touchId == gestureTouch_) gesturing_ = false;  // a new stroke starts from where it lands
+      if (IsTouchpad(ev.tfinger.touchId)) break;  // the mouse pointer plays there
       if (fingerDown_) break;  // one finger plays; the others are ignored
       fingerDown_ = true;
       finger_ = ev.tfinger.fingerId;
@@ -148,10 +230,13 @@ SdlInput::Effects SdlInput::Handle(Engine& e, const SDL_Event& ev, SDL_Window* w
       }
       break;
     case SDL_FINGERMOTION:
+      if (IsTouchpad(ev.tfinger.touchId)) break;
       if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
       ptr.Move(fingerAt(ev.tfinger));
       break;
     case SDL_FINGERUP:
+      if (ev.tfinger.touchId == gestureTouch_) gesturing_ = false;
+      if (IsTouchpad(ev.tfinger.touchId)) break;
       if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
       fingerDown_ = false;
       // The release must come before the finger's leaving, so the release

@@ -37,6 +37,8 @@ class SdlInput {
   void SetPaused(Engine& e, bool p, Effects& fx);
   void Key(const SDL_KeyboardEvent& k, Effects& fx);
   Vec2 WindowToDesign(SDL_Window* window, const Viewport& view, float wx, float wy) const;
+  void Wheel(Engine& e, const SDL_MouseWheelEvent& w, SDL_Window* window, const Viewport& view);
+  void Gesture(Engine& e, const SDL_MultiGestureEvent& g);
 
   std::function<void()>* onBack_;
   std::function<void(KeyAction)>* onKey_;
@@ -46,6 +48,10 @@ class SdlInput {
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   bool leavePending_ = false;
+  Vec2 mouse_{};                 // where the mouse was last seen, design units
+  bool gesturing_ = false;       // a two-finger scroll is under way on gestureTouch_
+  SDL_TouchID gestureTouch_ = 0;
+  float gestureY_ = 0;           // its fingers' centre at the last step, 0..1 of the pad
 };
 
 }  // namespace wm
