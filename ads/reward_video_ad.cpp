@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "ads/award_pop.h"
 #include "platform/animator.h"
 #include "platform/component_handle.h"
 #include "platform/engine.h"
@@ -62,6 +63,7 @@ void RewardVideoAd::GoMovesAwarded() {
   if (rewardButton) rewardButton->SetActive(false);
   SurvivingState(engine()).moves = kAwardedMoves;  // set, not added
   if (moveController) moveController->UpdateMoves();
+  if (awardPop) awardPop->Play();
   FireTrigger("MovesAwarded");
 }
 

@@ -11,6 +11,7 @@
 
 namespace wm {
 
+class AwardPop;
 class MoveController;
 class SceneObject;
 
@@ -25,6 +26,7 @@ class RewardVideoAd : public Component {
   std::string rewardVideoAdId = "rewardedVideo";
   SceneObject* rewardButton = nullptr;       // the offer; shown and hidden by the outcomes
   MoveController* moveController = nullptr;  // its label is refreshed after a reward
+  AwardPop* awardPop = nullptr;              // the "+5" beside the moves, played when they arrive; optional
 
   /// Bound to the reward button.
   void ShowRewardAd();

@@ -1,8 +1,10 @@
 #include "menus/hospital_button.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
+#include "content/content_model.h"
 #include "menus/main_controller.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -13,7 +15,7 @@
 namespace wm {
 
 std::span<const Operation> HospitalButton::Operations() const {
-  static const Operation ops[] = {WM_OP(HospitalButton, HospitalSelected)};
+  static const Operation ops[] = {WM_OP(HospitalButton, HospitalSelected), WM_OP(HospitalButton, LockedPressed)};
   return ops;
 }
 
@@ -36,8 +38,16 @@ void HospitalButton::SetInteractable(bool interactable) {
     requireText->SetActive(!interactable);
     // Written while unlocked too, so the label is right whenever it shows.
     // TRANSLATORS: beside a lock on a hospital still closed; {0} is the number of stars that opens it.
-    if (Text* label = requireText->GetInChildren<Text>(true)) label->text = Fill(Tr("Need {0}"), requireStars);
+    if (Text* label = requireText->GetInChildren<Text>(true)) label->text = Fill(Tr("Need {0} ★"), requireStars);
   }
+}
+
+void HospitalButton::LockedPressed() {
+  if (!hospital) return;
+  const int32_t missing = std::max<int32_t>(1, requireStars - starsEarnedOverAll);
+  // TRANSLATORS: said when a locked hospital is pressed; {0} is how many more stars the player needs, {1} the hospital.
+  engine().notices().Post(Fill(TrN("Earn {0} more star to open {1}", "Earn {0} more stars to open {1}", missing),
+                               {std::to_string(missing), TrC("hospital name", hospital->hospitalName)}));
 }
 
 }  // namespace wm

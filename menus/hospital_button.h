@@ -24,12 +24,15 @@ class HospitalButton : public Component {
   const Hospital* hospital = nullptr;  // set by the list
   int32_t requireStars = 100;          // stars needed to unlock; the list sets 100 x index
   SceneObject* starText = nullptr;     // shown while unlocked
-  SceneObject* requireText = nullptr;  // shown while locked; carries the "Need {0}" label
+  SceneObject* requireText = nullptr;  // shown while locked; carries the "Need {0} ★" label
+  int32_t starsEarnedOverAll = 0;      // set by the list: the player's stars over every hospital
 
   /// Bound to the button's press: makes the hospital current and opens its patient list.
   void HospitalSelected();
   /// Locks or unlocks the button (pressable state and which label shows).
   void SetInteractable(bool interactable);
+  /// Bound to a press while locked: tells the player how many more stars open it.
+  void LockedPressed();
 
   std::span<const Operation> Operations() const override;
 };

@@ -9,6 +9,7 @@
 #include "menus/scene_controller.h"
 #include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -22,6 +23,7 @@ Color TintOf(const Colour* colour) { return colour ? colour->colour : Color::Whi
 std::span<const Operation> PatientButton::Operations() const {
   static const Operation ops[] = {
       WM_OP(PatientButton, PatientSelected),
+      WM_OP(PatientButton, LockedPressed),
       WM_OP(PatientButton, RefreshButton),
   };
   return ops;
@@ -39,6 +41,13 @@ void PatientButton::PatientSelected() {
 void PatientButton::SetInteractable(bool interactable) {
   if (Button* button = object().Get<Button>()) button->interactable = interactable;
   if (canvasGroup) canvasGroup->alpha = interactable ? 1.0f : kLockedAlpha;
+  if (lockBadge) lockBadge->SetActive(!interactable);
+}
+
+void PatientButton::LockedPressed() {
+  // A patient opens once the one before it is cured; patientIdx is that one's number.
+  // TRANSLATORS: said when a locked patient is pressed; {0} is the number of the patient to cure first.
+  engine().notices().Post(Fill(Tr("Cure patient {0} to open"), patientIdx));
 }
 
 void PatientButton::RefreshButton() {

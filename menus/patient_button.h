@@ -1,6 +1,7 @@
 #pragma once
 // One patient of the patient list: a small face of the patient, its number in
-// the hospital and its stars; dimmed and unpressable while locked.
+// the hospital and its stars. While locked the card stays opaque, its face and
+// stars are dimmed under a padlock, and a press says which cure opens it.
 #include <cstdint>
 
 #include "platform/component.h"
@@ -11,6 +12,7 @@ class EyesController;
 class FadeGroup;
 class Image;
 class MouthController;
+class SceneObject;
 class Text;
 struct Hospital;
 struct Patient;
@@ -36,10 +38,13 @@ class PatientButton : public Component {
   Image* hair = nullptr;
   MouthController* mouthController = nullptr;
   EyesController* eyesController = nullptr;  // its object also carries the eyes' Image
+  SceneObject* lockBadge = nullptr;          // the padlock, shown while locked
 
   /// Bound to the button's press: starts the patient's level.
   void PatientSelected();
   void SetInteractable(bool interactable);
+  /// Bound to a press while locked: tells the player which patient to cure first.
+  void LockedPressed();
   /// Redraws the figure, the stars and the mouth for `patient`.
   void RefreshButton();
 

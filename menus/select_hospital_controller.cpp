@@ -53,7 +53,10 @@ void SelectHospitalController::OnActivate() {
     configured.push_back(button);
   }
 
-  for (HospitalButton* button : configured) button->SetInteractable(earnedOverAll >= button->requireStars);
+  for (HospitalButton* button : configured) {
+    button->starsEarnedOverAll = earnedOverAll;
+    button->SetInteractable(earnedOverAll >= button->requireStars);
+  }
 }
 
 }  // namespace wm

@@ -6,9 +6,12 @@
 
 #include "content/content_model.h"
 #include "menus/patient_button.h"
+#include "menus/scene_controller.h"
+#include "menus/scene_names.h"
 #include "platform/engine.h"
 #include "platform/prefab.h"
 #include "platform/scroll_view.h"
+#include "platform/translation.h"
 #include "platform/ui.h"
 #include "state/game_state.h"
 
@@ -21,6 +24,7 @@ void SelectPatientController::OnActivate() {
   assert(targetScrollRect_->content == &object() && "SelectPatientController belongs on the scroll view's content object");
   assert(targetScrollRect_->viewport && "the patient list's ScrollView needs its viewport set");
   scrollToken_ = targetScrollRect_->AddValueChanged([this](Vec2 pos) { OnScrollCallback(pos); });
+  backFromLevel_ = !populated_ && SceneController::lastScene == kPlayScene;
 
   GameState* state = engine().Find<GameState>();
   assert(state && "SelectPatientController needs a GameState in the loaded scenes (BuildGameStateObject)");
@@ -51,9 +55,33 @@ void SelectPatientController::PopulateWithHospital(const Hospital* hospital) {
   halfScrollHeight_ = scrollHeight_ / 2;
   object().SetRect(buttonWidth_, scrollHeight_);
 
-  // Another hospital's list starts at its top rather than wherever the last one was left.
-  if (otherHospital) object().localPosition.y = targetScrollRect_->MinContentY();
+  if (hospitalTitle) hospitalTitle->text = hospital ? TrC("hospital name", hospital->hospitalName) : std::string();
+
+  // Another hospital's list opens where the player goes on, not wherever the
+  // last one was left: the patient just played or the first still to cure,
+  // in the middle of the viewport as far as the list's ends allow.
+  if (otherHospital) {
+    float y = targetScrollRect_->MinContentY();  // the first patient: the list from its top
+    if (const int32_t at = hospital ? OpeningIndex(*hospital) : 0; at > 0) y = halfScrollHeight_ - YPosFromIndex(at);
+    object().localPosition.y = std::clamp(y, targetScrollRect_->MinContentY(), targetScrollRect_->MaxContentY());
+  }
+  populated_ = true;
+  backFromLevel_ = false;
   OnScrollCallback({});
+}
+
+int32_t SelectPatientController::OpeningIndex(const Hospital& hospital) const {
+  const int32_t n = static_cast<int32_t>(hospital.patients.size());
+  const GameState* state = engine().Find<GameState>();
+  if (backFromLevel_ && state && state->currentHospital == &hospital) {
+    const int32_t played = std::clamp(state->patientIdx, 0, n - 1);  // after the last one it is one past it
+    // Unless the list shows it locked (a level started from the command line):
+    // there the player cannot go on.
+    if (played == 0 || hospital.GetPatientStars(hospital.patients[static_cast<size_t>(played - 1)]) > 0) return played;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    if (hospital.GetPatientStars(hospital.patients[static_cast<size_t>(i)]) == 0) return i;
+  return 0;
 }
 
 void SelectPatientController::ResetButtons() {

@@ -18,6 +18,7 @@ namespace wm {
 class PatientButton;
 class ScrollView;
 class SceneObject;
+class Text;
 struct Hospital;
 struct Patient;
 struct Prefab;
@@ -28,6 +29,7 @@ class SelectPatientController : public Component {
   const Prefab* patientButtonPrefab = nullptr;  // root: PatientButton, Button, FadeGroup and the button's rect
   float spacing = 20;  // design pixels between neighbouring buttons
   float padding = 20;  // design pixels above the first button and below the last
+  Text* hospitalTitle = nullptr;  // the list's header: shows the hospital's name; optional
 
   /// Shows `hospital`'s patients for the current scroll position.
   void PopulateWithHospital(const Hospital* hospital);
@@ -58,9 +60,14 @@ class SelectPatientController : public Component {
   void ResetButtons();
   /// Size of the template's rect.
   Vec2 TemplateSize();
+  /// The patient a freshly opened list shows: the one just played when the
+  /// menus come back from its level, else the first one not yet cured.
+  int32_t OpeningIndex(const Hospital& hospital) const;
 
   ScrollView* targetScrollRect_ = nullptr;
   int scrollToken_ = 0;
+  bool backFromLevel_ = false;  // this activation is the menus' first after a level
+  bool populated_ = false;      // populated at least once in this scene
   const Hospital* currentHospital_ = nullptr;
   std::vector<const Patient*> visiblePatients_;
   std::vector<PatientButton*> unusedButtonPool_;  // inactive, oldest first

@@ -17,7 +17,11 @@ void Button::OnPointerExit() { pressed_ = false; }
 void Button::OnPointerClick() { Click(); }
 
 void Button::Click() {
-  if (!interactable || !IsActiveAndEnabled()) return;
+  if (!IsActiveAndEnabled()) return;
+  if (!interactable) {
+    onLockedClick.Invoke(nullptr);
+    return;
+  }
   if (!clickSound.empty()) engine().audio().PlayEffect(clickSound, 1.0f, false);
   onClick.Invoke(nullptr);
 }

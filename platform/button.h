@@ -1,6 +1,7 @@
 #pragma once
 // A pressable button: a click (press and release on it) runs `onClick`
-// while it is interactable. Sprite states change the picture of the Image on
+// while it is interactable, and `onLockedClick` while it is not (so a locked
+// card can say what opens it). Sprite states change the picture of the Image on
 // the same object while it is pressed or disabled.
 #include "platform/component.h"
 #include "platform/pointer_input.h"
@@ -22,7 +23,8 @@ class Button : public Component, public PointerReceiver {
   };
   bool interactable = true;
   SpriteStates spriteStates;
-  SceneObjectEvent onClick;  // handlers run on a click
+  SceneObjectEvent onClick;        // handlers run on a click
+  SceneObjectEvent onLockedClick;  // handlers run on a click while not interactable
   std::string clickSound = "button";  // effect played on a click; empty for none
   /// Where the keyboard's and gamepad's focus starts when this button's
   /// screen or dialog opens (the first such one in reading order).

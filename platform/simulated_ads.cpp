@@ -56,6 +56,19 @@ Text& AddText(Engine& engine, SceneObject& parent, const char* name, const std::
   return label;
 }
 
+/// What the stand-in ad says it is. A placement's id is the game's internal
+/// name for it and never shown; the kinds are told apart by the words the
+/// ids use for them.
+std::string Wording(const std::string& placement) {
+  if (placement.find("reward") != std::string::npos)
+    // TRANSLATORS: on the stand-in ad that plays in place of a real video which earns extra moves.
+    return Tr("A video for extra moves");
+  if (placement.find("interstitial") != std::string::npos)
+    // TRANSLATORS: on the stand-in ad that shows between levels.
+    return Tr("An ad between levels");
+  return Tr("An ad");
+}
+
 }  // namespace
 
 SimulatedAds::SimulatedAds(Engine& engine, Mode mode)
@@ -151,7 +164,7 @@ void SimulatedAds::BuildAdOverlay() {
   SceneObject& panel = Obj(engine_, root, "Panel", {}, 600, 800);
   AddImage(panel, "panel", Color::White(), /*blocksPointer=*/true);
   AddText(engine_, panel, "Title", Tr("Advertisement"), {0, 300, 0}, 48, kInk);
-  AddText(engine_, panel, "Placement", placement_, {0, 220, 0}, 28, kInk);
+  AddText(engine_, panel, "Placement", Wording(placement_), {0, 220, 0}, 28, kInk);
   if (testMode_) AddText(engine_, panel, "TestMode", Tr("TEST MODE"), {0, 60, 0}, 56, kWarning);
   countdownText_ = &AddText(engine_, panel, "Countdown", "", {0, -80, 0}, 32, kInk);
 
@@ -190,7 +203,8 @@ void SimulatedAds::BuildBanner() {
   SceneObject& strip = Obj(engine_, engine_.persistentRoot(), "SimulatedBanner", {0, -590, 0}, 720, 100);
   banner_ = &strip;
   AddImage(strip, "ad_banner", Color::White(), /*blocksPointer=*/true);
-  AddText(engine_, strip, "Label", testMode_ ? Tr("TEST MODE banner") : Tr("Your ad here"), {}, 30, Color::White());
+  // Dark letters: the strip is light grey.
+  AddText(engine_, strip, "Label", testMode_ ? Tr("TEST MODE banner") : Tr("Your ad here"), {}, 30, kInk);
 }
 
 void SimulatedAds::RemoveBanner() {

@@ -21,10 +21,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # The code's texts: Tr("..."), TrN("one", "many", n), TrC("context", "...") and N_("...").
+# With a header of its own (msgcat below keeps ours): without one xgettext
+# takes its output for ASCII and drops every other letter ("Need {0} ★").
 find platform content state events board rules menus characters ads scenes app \
   \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort >"$tmp/files"
 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=TrC:1c,2 \
-  --keyword=N_ --add-comments=TRANSLATORS: --sort-by-file --no-wrap --omit-header \
+  --keyword=N_ --add-comments=TRANSLATORS: --sort-by-file --no-wrap \
   --files-from="$tmp/files" -o "$tmp/code.pot"
 ASAN_OPTIONS=detect_leaks=0 "$tool" assets/content "$tmp/content.pot"
 cat >"$tmp/head.pot" <<'HEAD'

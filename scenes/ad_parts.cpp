@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/award_pop.h"
 #include "ads/banner_ad.h"
 #include "ads/interstitial_ad.h"
 #include "ads/reward_video_ad.h"
@@ -11,6 +12,7 @@
 #include "platform/sprite.h"
 #include "platform/translation.h"
 #include "platform/ui.h"
+#include "rules/move_controller.h"
 #include "scenes/menu_animations.h"
 #include "scenes/scene_builders.h"
 
@@ -25,13 +27,14 @@ InterstitialAd& BuildInterstitialAd(SceneObject& parent) {
 }
 
 RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) {
-  // Left of the dialog's restart button, on the button row of the lost panel.
-  SceneObject& root = Obj(lostDialog, "RewardVideo", {0, -300, 0}, 600, 96);
+  // The offer spans the panel above its button row (restart and menu).
+  SceneObject& root = Obj(lostDialog, "RewardVideo", {0, -185, 0}, 560, 96);
   auto& ad = root.Add<RewardVideoAd>();
   root.Add<Animator>(&RewardVideoAnimatorController());
   ad.moveController = moves;
 
-  SceneObject& button = Obj(root, "RewardVideoButton", {-125, 0, 0}, 230, 96);
+  constexpr float kWidth = 530, kHeight = 96;  // within the panel's dashed inner frame
+  SceneObject& button = Obj(root, "RewardVideoButton", {}, kWidth, kHeight);
   auto& image = button.Add<Image>();
   image.sprite = SpriteNamed("button_blue");
   image.preserveAspect = false;
@@ -39,17 +42,20 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
   press.focusRadius = 48;
   press.firstFocus = true;  // out of moves, the offer comes before starting over
   press.onClick.Add(ad, "ShowRewardAd");
-  SceneObject& icon = Obj(button, "Icon", {-115 + 53, 0, 0}, 58, 58);
+  const float iconX = -kWidth / 2 + kHeight * 0.5f, iconSide = kHeight * 0.5f;
+  SceneObject& icon = Obj(button, "Icon", {iconX, 0, 0}, iconSide, iconSide);
   auto& iconImage = icon.Add<Image>();
   iconImage.sprite = SpriteNamed("icon_video");
   iconImage.raycastTarget = false;
-  // The caption sits in the room right of the icon.
-  // TRANSLATORS: on the button that plays a video for extra moves.
+  // The caption in the room right of the icon, clear of the rounded end.
+  const float left = iconX + iconSide / 2 + kHeight * 0.06f, right = kWidth / 2 - kHeight * 0.3f;
   constexpr int kMoves = RewardVideoAd::kAwardedMoves;
-  MakeText(button, "Label", Fill(TrN("{0} move", "{0} moves", kMoves), kMoves), {41, 0, 0}, 30, kWhite, 148);
+  // TRANSLATORS: on the button of the out-of-moves offer; {0} is the number of moves the video gives.
+  MakeText(button, "Label", Fill(TrN("Watch a video: +{0} move", "Watch a video: +{0} moves", kMoves), kMoves),
+           {(left + right) / 2, 0, 0}, 26, kWhite, right - left);
   ad.rewardButton = &button;
 
-  // Messages of the outcomes, above the button row; the controller fades them.
+  // Messages of the outcomes, above the offer; the controller fades them.
   const struct {
     const char* name;
     const char* text;
@@ -57,11 +63,26 @@ RewardVideoAd& BuildRewardVideo(SceneObject& lostDialog, MoveController* moves) 
                   {"SkippedLabel", N_("Watch to the end for the moves")},
                   {"FailedLabel", N_("No video right now")}};
   for (const auto& m : messages) {
-    SceneObject& holder = Obj(root, m.name, {0, 110, 0}, 560, 50);
+    SceneObject& holder = Obj(root, m.name, {0, 92, 0}, 560, 50);
     holder.Add<FadeGroup>().alpha = 0;
     // The whole width inside the panel's frame, in letters small enough for a
     // sentence ("Watch to the end for the moves").
     MakeText(holder, "Text", Tr(m.text), {}, 28, kInk, 530);
+  }
+
+  // The moves arriving: "+5" pops up just right of the moves counter, in the
+  // gap before the score's caption (it never covers either), and rises away.
+  if (moves && moves->text) {
+    SceneObject& counter = moves->text->object();
+    SceneObject& pop = Obj(*counter.parent(), "MovesAwardedPop", counter.localPosition + Vec3{48, 0, 0}, 44, 44);
+    pop.Add<FadeGroup>();
+    MakeImage(pop, "Badge", "award_badge", {}, 44, 44);
+    // TRANSLATORS: pops up beside the moves when the video's moves arrive; {0} is their number.
+    MakeText(pop, "Text", Fill(Tr("+{0}"), kMoves), {0, 1, 0}, 21, kWhite, 38);
+    ad.awardPop = &pop.Add<AwardPop>();
+    ad.awardPop->peakScale = 1.15f;
+    ad.awardPop->rise = 36;
+    pop.SetActive(false);
   }
   return ad;
 }

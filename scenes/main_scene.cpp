@@ -3,13 +3,21 @@
 // sound toggle and the fade.
 //
 // Screen layout (design units, origin at the screen centre, y up, 720 x 1280):
-//   title band     y 640 .. 480   panel title, back and home buttons, sound toggle
+//   title band     y 640 .. 470   on an opaque header plate: panel title, back
+//                                 and home buttons, sound toggle; on the patient
+//                                 list down to 440, with the hospital's name
 //   hospital list  y 470 .. -520  scrolls below the title band
-//   patient list   y 640 .. -540  reaches under the title band: its buttons
+//   patient list   y 640 .. -540  reaches under the header plate: its buttons
 //                                 fade out over their last height before an
 //                                 edge, so the first one starts a button
-//                                 height down, just below the title
+//                                 height below the header, and those on their
+//                                 way out pass beneath the plate
 //   banner         y -540 .. -640 the ad strip (drawn by the ads service)
+//
+// The falling pills fall behind everything: the home panel's words and
+// buttons sit on a plate, the lists on a backing of their own, so no pill or
+// piece of the room's decoration shows behind a text.
+#include <algorithm>
 #include <string>
 
 #include "ads/interstitial_ad.h"
@@ -27,6 +35,7 @@
 #include "menus/patient_button.h"
 #include "menus/quit_dialog.h"
 #include "menus/scene_controller.h"
+#include "menus/scroll_indicator.h"
 #include "menus/select_hospital_controller.h"
 #include "menus/select_patient_controller.h"
 #include "menus/stack_layout.h"
@@ -60,6 +69,10 @@ struct Band {
 };
 constexpr Band kHospitalBand{470, -520};
 constexpr Band kPatientBand{640, -540};
+constexpr float kHospitalHeaderBottom = 470;
+constexpr float kPatientHeaderBottom = 440;  // one row more: the hospital's name
+constexpr float kListBackingWidth = 680;
+constexpr float kIndicatorX = 322;  // between the cards' right edge and the backing's
 
 constexpr float kHospitalCardWidth = 600;
 constexpr float kHospitalCardHeight = 220;
@@ -87,13 +100,15 @@ void BuildHospitalButton(SceneObject& root) {
   pressable.focusRadius = 26;   // the card art's corners
   auto& button = root.Add<HospitalButton>();
   pressable.onClick.Add(button, "HospitalSelected");
+  pressable.onLockedClick.Add(button, "LockedPressed");
 
   SceneObject& figureSlot = Obj(root, "Flavour", {-200, -8, 0});
   button.flavour = &BuildFigure(figureSlot, "Figure", kFigureScale);
 
   // Letters a little smaller than the title bar's, so the longer hospital
-  // names ("Sainte-Miséricorde") fit between the figure's frame and the card's edge.
-  button.hospitalTitle = &MakeText(root, "Title", "", {90, 45, 0}, 36, kInk, 400);
+  // names ("Sainte-Miséricorde") fit between the figure's frame and the
+  // card's edge with a margin on both sides.
+  button.hospitalTitle = &MakeText(root, "Title", "", {85, 45, 0}, 34, kInk, 370);
 
   SceneObject& stars = Obj(root, "StarText", {70, -45, 0}, 400, 60);
   MakeImage(stars, "Star", "star_full", {-70, 0, 0}, 56, 56);
@@ -102,7 +117,7 @@ void BuildHospitalButton(SceneObject& root) {
 
   SceneObject& require = Obj(root, "RequireText", {70, -45, 0}, 400, 60);
   MakeImage(require, "Lock", "lock", {-95, 0, 0}, 56, 56);
-  MakeText(require, "Need", "", {45, 0, 0}, 34, kInk, 200);
+  MakeText(require, "Need", "", {70, 0, 0}, 34, kInk, 250);
   button.requireText = &require;
   require.SetActive(false);
 }
@@ -115,13 +130,19 @@ void BuildPatientButton(SceneObject& root) {
   pressable.focusRadius = 26;
   auto& button = root.Add<PatientButton>();
   pressable.onClick.Add(button, "PatientSelected");
+  pressable.onLockedClick.Add(button, "LockedPressed");
   button.fullStar = SpriteNamed("star_full");
   button.emptyStar = SpriteNamed("star_empty");
 
-  // Dimmed while locked; a group of its own, as the root's belongs to the list.
+  // The card and the number stay opaque while locked: a locked card reads as
+  // locked (a padlock on it), not as faded away, and its number stays legible.
+  MakeImage(root, "Card", "patient_card", {}, kPatientCardWidth, kPatientCardHeight).preserveAspect = false;
+  button.levelNum = &MakeText(root, "Number", "", {-60, 0, 0}, 64, kInk, 120);
+
+  // The face and the stars are dimmed while locked; a group of its own, as
+  // the root's belongs to the list.
   SceneObject& contents = Obj(root, "Contents", {}, kPatientCardWidth, kPatientCardHeight);
   button.canvasGroup = &contents.Add<FadeGroup>();
-  MakeImage(contents, "Card", "patient_card", {}, kPatientCardWidth, kPatientCardHeight).preserveAspect = false;
 
   // The face only: the figure canvas is clipped to the head, which sits 80
   // units above the canvas centre.
@@ -140,7 +161,6 @@ void BuildPatientButton(SceneObject& root) {
   button.mouthController = &mouthImage.object().Add<MouthController>();
   button.hair = &MakeImage(faceClip, "Hair", nullptr, layer, w, h);
 
-  button.levelNum = &MakeText(contents, "Number", "", {-60, 0, 0}, 64, kInk, 120);
   const float starX[3] = {80, 160, 240};
   Image* stars[3];
   for (int i = 0; i < 3; ++i)
@@ -148,6 +168,10 @@ void BuildPatientButton(SceneObject& root) {
   button.star1 = stars[0];
   button.star2 = stars[1];
   button.star3 = stars[2];
+
+  // Over the face's lower corner, at full strength.
+  button.lockBadge = &MakeImage(root, "Lock", "lock_badge", {-185, -30, 0}, 76, 76).object();
+  button.lockBadge->SetActive(false);
 }
 
 const Prefab& HospitalButtonPrefab() {
@@ -164,6 +188,7 @@ const Prefab& PatientButtonPrefab() {
 
 /// Returns the quit button, wired once the dialog it opens is made.
 Button& BuildHomePanel(SceneObject& panel, MainController& menu) {
+  MakeImage(panel, "Plate", "menu_plate", {0, 35, 0}, 640, 860).preserveAspect = false;
   MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
   MakeText(panel, "GameTitle", "Ward Match", {0, 170, 0}, 76, kInk, 600);
   MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -40, 0}, 320, 100)
@@ -201,6 +226,11 @@ QuitDialog& BuildQuitDialog(SceneObject& canvas, Button& quitButton) {
 /// (origin at the middle of its top edge, which starts at the viewport's top).
 SceneObject& BuildListScroll(SceneObject& panel, const char* name, Band band, float contentWidth) {
   const float height = band.top - band.bottom;
+  // An opaque backing, so the room's decoration does not show between the cards.
+  const float backingTop = std::min(band.top, kPatientHeaderBottom) + 10, backingBottom = band.bottom - 10;
+  MakeImage(panel, "ListBacking", "list_backing", {0, (backingTop + backingBottom) / 2, 0}, kListBackingWidth,
+            backingTop - backingBottom)
+      .preserveAspect = false;
   SceneObject& scrollObject = Obj(panel, name, {0, (band.top + band.bottom) / 2, 0}, kViewportWidth, height);
   auto& scroll = scrollObject.Add<ScrollView>();
   SceneObject& viewport = Obj(scrollObject, "Viewport", {}, kViewportWidth, height);
@@ -212,7 +242,25 @@ SceneObject& BuildListScroll(SceneObject& panel, const char* name, Band band, fl
   return content;
 }
 
-void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, bool withHome) {
+/// The thumb beside a list that shows where in it the viewport is, from
+/// `top` to `bottom` (design units).
+void BuildScrollIndicator(SceneObject& panel, ScrollView& scroll, float top, float bottom) {
+  SceneObject& track = Obj(panel, "ScrollIndicator", {kIndicatorX, (top + bottom) / 2, 0}, 12, top - bottom);
+  track.Add<FadeGroup>();
+  MakeImage(track, "Track", "scroll_track", {}, 12, top - bottom).preserveAspect = false;
+  Image& thumb = MakeImage(track, "Thumb", "scroll_thumb", {}, 12, top - bottom);
+  thumb.preserveAspect = false;
+  auto& indicator = track.Add<ScrollIndicator>();
+  indicator.scroll = &scroll;
+  indicator.thumb = &thumb.object();
+}
+
+/// The title bar on its plate, which takes the taps over it: a list's button
+/// passing beneath cannot be pressed there, where it does not show.
+void BuildTitleBar(SceneObject& panel, const char* title, MainController& menu, bool withHome, float bottom) {
+  const float plate = 640 - bottom + 12;  // the art's shadow hangs below its edge
+  MakeImage(panel, "Header", "menu_header", {0, 640 - plate / 2, 0}, 720, plate, /*blocksPointer=*/true)
+      .preserveAspect = false;
   MakeText(panel, "Title", Tr(title), {40, 560, 0}, 50, kInk, 360);
   MakeButton(panel, "BackButton", "button_round", "", "icon_back", {-290, 560, 0}, 100, 100).onClick.Add(menu, "Back");
   if (withHome)
@@ -230,7 +278,8 @@ SelectHospitalController& BuildHospitalPanel(SceneObject& panel, MainController&
   layout.itemHeight = kHospitalCardHeight;
   layout.spacing = 24;
   layout.padding = 16;
-  BuildTitleBar(panel, N_("Hospitals"), menu, /*withHome=*/false);
+  BuildTitleBar(panel, N_("Hospitals"), menu, /*withHome=*/false, kHospitalHeaderBottom);
+  BuildScrollIndicator(panel, *list.GetInParent<ScrollView>(), kHospitalBand.top - 10, kHospitalBand.bottom + 10);
   return hospitals;
 }
 
@@ -240,9 +289,12 @@ SelectPatientController& BuildPatientPanel(SceneObject& panel, MainController& m
   auto& patients = list.Add<SelectPatientController>();
   patients.patientButtonPrefab = &PatientButtonPrefab();
   patients.spacing = 20;
-  patients.padding = kPatientCardHeight;  // the first button opaque at rest, below the title
-  // Over the list, so its buttons take the taps there and the list passes beneath.
-  BuildTitleBar(panel, N_("Patients"), menu, /*withHome=*/true);
+  // The first button opaque at rest, below the header.
+  patients.padding = kPatientBand.top - kPatientHeaderBottom + 10;
+  BuildScrollIndicator(panel, *list.GetInParent<ScrollView>(), kPatientHeaderBottom - 20, kPatientBand.bottom + 10);
+  // Over the list, so the list passes beneath.
+  BuildTitleBar(panel, N_("Patients"), menu, /*withHome=*/true, kPatientHeaderBottom);
+  patients.hospitalTitle = &MakeText(panel, "HospitalName", "", {0, 478, 0}, 38, kInk, 600);
   return patients;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/translation.h"
 #include "platform/ui.h"
 #include "rules/hinting.h"
+#include "rules/left_to_cure.h"
 #include "rules/lost_dialog_controller.h"
 #include "rules/move_controller.h"
 #include "rules/objective_dialog_sickness_controller.h"
@@ -88,7 +89,9 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
 
   auto& names = rules.Add<PatientNameController>();
   names.patientName = &MakeText(hud, "PatientName", "", {10, 606, 0}, 36, kWhite, 360);
-  names.difficulty = &MakeText(hud, "Difficulty", "", {10, 568, 0}, 26, kWhite, 360);
+  // The word's colours (green, yellow, red) read only on a near-black chip.
+  MakeImage(hud, "DifficultyChip", "label_chip", {10, 567, 0}, 200, 34).preserveAspect = false;
+  names.difficulty = &MakeText(hud, "Difficulty", "", {10, 567, 0}, 24, kWhite, 180);
 
   // What is being treated: the sickness's name with "2 of 4", and a strip
   // of one segment per sickness along the bottom of the header.
@@ -158,12 +161,13 @@ void BuildObjectiveDialog(SceneObject& screen, PlayController& play) {
   for (int k = 0; k < kObjectiveRows; ++k) {
     SceneObject& row = Obj(rows, "Sickness" + std::to_string(k), {0, -170.0f + kObjectiveRowPitch * k, 0}, 540, 90);
     auto& rowController = row.Add<ObjectiveDialogSicknessController>();
-    rowController.sicknessName = &MakeText(row, "Name", "", {-120, 0, 0}, 30, kInk, 280);
+    // The name and the pills keep clear of the panel's dashed inner frame (x ±268).
+    rowController.sicknessName = &MakeText(row, "Name", "", {-122, 0, 0}, 30, kInk, 280);
     // Room for two lines: a translation may break a long name ("Gehirn-/erschütterung").
     rowController.sicknessName->object().SetRect(280, 84);
-    rowController.pill1 = &MakeImage(row, "Pill1", nullptr, {70, 0, 0}, 72, 72);
-    rowController.pill2 = &MakeImage(row, "Pill2", nullptr, {150, 0, 0}, 72, 72);
-    rowController.pill3 = &MakeImage(row, "Pill3", nullptr, {230, 0, 0}, 72, 72);
+    rowController.pill1 = &MakeImage(row, "Pill1", nullptr, {44, 0, 0}, 72, 72);
+    rowController.pill2 = &MakeImage(row, "Pill2", nullptr, {124, 0, 0}, 72, 72);
+    rowController.pill3 = &MakeImage(row, "Pill3", nullptr, {204, 0, 0}, 72, 72);
   }
   Button& playButton = MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -300, 0}, 300, 96);
   playButton.onClick.Add(play, "Play");
@@ -265,6 +269,26 @@ SceneObject& BuildWonDialog(SceneObject& screen, PlayController& play, PlayScree
   return panel;
 }
 
+/// What the patient still needs, between the message and the offer: a row
+/// of the pills the counters still want, and the sicknesses still to come.
+void BuildLeftToCure(SceneObject& panel) {
+  SceneObject& block = Obj(panel, "LeftToCure", {0, 70, 0}, 560, 200);
+  auto& left = block.Add<LeftToCure>();
+  // TRANSLATORS: over the pills the patient still needs when the moves ran out.
+  MakeText(block, "Caption", Tr("Still to cure:"), {0, 70, 0}, 28, kInk, 520);
+  constexpr int kSlots = 4;
+  left.pitch = 130;
+  for (int i = 0; i < kSlots; ++i) {
+    SceneObject& slot = Obj(block, "Slot" + std::to_string(i), {}, 120, 70);
+    LeftToCure::Slot entry;
+    entry.root = &slot;
+    entry.pill = &MakeImage(slot, "Pill", nullptr, {-28, 0, 0}, 60, 60);
+    entry.count = &MakeText(slot, "Count", "", {32, 0, 0}, 28, kInk, 60);
+    left.slots.push_back(entry);
+  }
+  left.more = &MakeText(block, "More", "", {0, -68, 0}, 26, kInk, 520);
+}
+
 SceneObject& BuildLostDialog(PlayScene& s, SceneObject& screen, PlayController& play) {
   SceneObject& panel = MakeDialog(screen, "LostDialog", 600, 800, /*startShown=*/false);
   SceneObject& dialog = *panel.parent();
@@ -272,7 +296,8 @@ SceneObject& BuildLostDialog(PlayScene& s, SceneObject& screen, PlayController& 
   dialog.Add<LostDialogController>().playController = &play;
   MakeText(panel, "Title", Tr("Out of moves"), {0, 320, 0}, 50, kInk, 520);
   MakeText(panel, "Message", Tr("The patient still needs you."), {0, 250, 0}, 28, kInk, 520);
-  // The button row: the rewarded video on the left, restart on the right.
+  BuildLeftToCure(panel);
+  // The offer above the button row: the menu on the left, restart on the right.
   MakeButton(panel, "RestartButton", "button_green", Tr("Restart"), "icon_restart", {125, -300, 0}, 230, 96)
       .onClick.Add(play, "Restart");
   s.rewardVideo = &BuildRewardVideo(panel, s.moves);
@@ -344,7 +369,7 @@ void BuildPlayRules(PlayScene& s) {
   s.sceneController = &BuildFade(*s.overlayLayer);
   AddMenuButton(options, {0, -100, 0}, 320, *s.sceneController);
   AddMenuButton(won, {-125, -300, 0}, 230, *s.sceneController);
-  AddMenuButton(lost, {0, 40, 0}, 320, *s.sceneController);  // midway between the message and the ad messages
+  AddMenuButton(lost, {-125, -300, 0}, 230, *s.sceneController);  // the button row, beside restart
 }
 
 void ConnectPlayScene(PlayScene& s) {

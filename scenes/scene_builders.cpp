@@ -47,14 +47,17 @@ Button& MakeButton(SceneObject& parent, const std::string& name, const char* spr
   // Every button art is a pill or a circle; green marks a screen's main action.
   button.focusRadius = std::min(w, h) / 2;
   button.firstFocus = std::string_view(sprite) == "button_green";
-  const float side = h * 0.6f;
-  const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.55f;
+  const float side = iconOnly ? h * 0.6f : h * 0.5f;
+  const float iconX = iconOnly ? 0.0f : -w / 2 + h * 0.5f;
   if (icon) MakeImage(o, "Icon", icon, {iconX, 0, 0}, side, side);
   if (!iconOnly) {
-    // The caption is centred in the room right of the icon; narrow buttons use smaller letters.
-    const float left = icon ? iconX + side / 2 : -w / 2;
-    const float fontSize = h * (w < 280 ? 0.32f : 0.38f);
-    MakeText(o, "Label", caption, {(left + w / 2) / 2, 0, 0}, fontSize, kWhite, w / 2 - left);
+    // The caption is centred in the room right of the icon, kept clear of
+    // the button's rounded end (its radius is half the height); narrow
+    // buttons use smaller letters.
+    const float left = icon ? iconX + side / 2 + h * 0.06f : -w / 2 + h * 0.4f;
+    const float right = w / 2 - h * 0.3f;
+    const float fontSize = h * (w < 280 ? 0.28f : 0.35f);
+    MakeText(o, "Label", caption, {(left + right) / 2, 0, 0}, fontSize, kWhite, right - left);
   }
   return button;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/award_pop.h"
 #include "ads/banner_ad.h"
 #include "ads/interstitial_ad.h"
 #include "ads/reward_video_ad.h"
@@ -381,6 +382,33 @@ TEST_F(RewardedVideo, AResultForARemovedAdLeavesTheNextOneAlone) {
   EXPECT_EQ(reward, fresh);
 }
 
+TEST_F(RewardedVideo, TheOfferSaysWhatItIsAndTheMovesPopUpWhenTheyArrive) {
+  EXPECT_EQ(Button().FindChild("Label")->Get<Text>()->text, "Watch a video: +5 moves");
+  ASSERT_NE(reward->awardPop, nullptr);
+  SceneObject& pop = reward->awardPop->object();
+  EXPECT_EQ(pop.parent(), movesLabel->object().parent()) << "beside the moves counter";
+  EXPECT_FALSE(pop.activeSelf());
+  ads->ready["rewardedVideo"] = true;
+
+  Press();
+  Close(ShowResult::Skipped);  // no moves, no pop
+  Run(0.1f);
+  EXPECT_FALSE(pop.activeSelf());
+
+  Press();
+  Close(ShowResult::Finished);
+  EXPECT_TRUE(pop.activeSelf());
+  EXPECT_EQ(pop.FindChild("Text")->Get<Text>()->text, "+5");
+  Run(0.25f);
+  EXPECT_GT(pop.localScale.x, 1.0f) << "it swells as it arrives";
+  const float settled = pop.localPosition.y;
+  Run(1.1f);
+  EXPECT_GT(pop.localPosition.y, settled) << "it rises away";
+  EXPECT_LT(pop.Get<FadeGroup>()->alpha, 0.5f) << "and fades";
+  Run(0.5f);
+  EXPECT_FALSE(pop.activeSelf()) << "then it is gone";
+}
+
 TEST_F(RewardedVideo, GoDefaultFiresDefault) {
   Anim().Play("VideoSkipped");
   reward->GoDefault();
@@ -500,6 +528,33 @@ TEST_F(Simulated, APressAfterTheServiceWentFindsNobody) {
   engine.Step(kDt);
   EXPECT_TRUE(results.empty());
   EXPECT_NE(Overlay(), nullptr);
+}
+
+TEST_F(Simulated, TheTestAdSaysWhatItIsInWordsNeverItsPlacementId) {
+  const struct {
+    const char* placement;
+    const char* said;
+  } cases[] = {{"rewardedVideo", "A video for extra moves"},
+               {"interstitial_video", "An ad between levels"},
+               {"someOtherPlacement", "An ad"}};
+  Use(SimulatedAds::Mode::ready);
+  ads->Initialize("3000001", true);
+  Run(2.0f);
+  for (const auto& c : cases) {
+    ads->Show(c.placement);
+    ASSERT_NE(Overlay(), nullptr);
+    EXPECT_EQ(Overlay()->FindChild("Panel/Placement")->Get<Text>()->text, c.said);
+    std::vector<const SceneObject*> open{Overlay()};
+    while (!open.empty()) {
+      const SceneObject* o = open.back();
+      open.pop_back();
+      if (const Text* t = o->Get<Text>()) EXPECT_EQ(t->text.find(c.placement), std::string::npos) << t->text;
+      for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
+    }
+    ads->CloseAd();
+    Frame();
+    Frame();
+  }
 }
 
 TEST_F(Simulated, NoTestModeNoTestModeLabel) {

@@ -102,10 +102,13 @@ TEST_F(Catalogue, GermanAndFrenchTranslateTextsContentAndCounts) {
     const char* oneMove;
     const char* fiveMoves;
   } cases[] = {
-      {"de", "Spielen", "Bergklinik", "0 Züge", "1 Zug", "5 Züge"},
-      {"fr", "Jouer", "Clinique des Cimes", "0 coup", "1 coup", "5 coups"},
-      {"de_AT.UTF-8", "Spielen", "Bergklinik", "0 Züge", "1 Zug", "5 Züge"},  // falls back to de
-      {"it:fr", "Jouer", "Clinique des Cimes", "0 coup", "1 coup", "5 coups"},  // no Italian: the next one
+      {"de", "Spielen", "Bergklinik", "Video ansehen: +0 Züge", "Video ansehen: +1 Zug", "Video ansehen: +5 Züge"},
+      {"fr", "Jouer", "Clinique des Cimes", "Voir une vidéo : +0 coup", "Voir une vidéo : +1 coup",
+       "Voir une vidéo : +5 coups"},
+      {"de_AT.UTF-8", "Spielen", "Bergklinik", "Video ansehen: +0 Züge", "Video ansehen: +1 Zug",
+       "Video ansehen: +5 Züge"},  // falls back to de
+      {"it:fr", "Jouer", "Clinique des Cimes", "Voir une vidéo : +0 coup", "Voir une vidéo : +1 coup",
+       "Voir une vidéo : +5 coups"},  // no Italian: the next one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.languages);
@@ -113,7 +116,7 @@ TEST_F(Catalogue, GermanAndFrenchTranslateTextsContentAndCounts) {
     EXPECT_TRUE(Translating());
     EXPECT_EQ(Tr("Play"), c.play);
     EXPECT_EQ(TrC("hospital name", "Hilltop Clinic"), c.hospital);
-    auto moves = [](long n) { return Fill(TrN("{0} move", "{0} moves", n), n); };
+    auto moves = [](long n) { return Fill(TrN("Watch a video: +{0} move", "Watch a video: +{0} moves", n), n); };
     EXPECT_EQ(moves(0), c.zeroMoves);
     EXPECT_EQ(moves(1), c.oneMove);
     EXPECT_EQ(moves(5), c.fiveMoves);

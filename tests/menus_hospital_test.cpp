@@ -35,6 +35,7 @@ Prefab ButtonTemplate(bool withFigure) {
                   auto& pressable = root.Add<Button>();
                   auto& b = root.Add<HospitalButton>();
                   pressable.onClick.Add(b, "HospitalSelected");
+                  pressable.onLockedClick.Add(b, "LockedPressed");
                   b.hospitalTitle = &e.CreateObject("Title", &root).Add<Text>();
                   SceneObject& stars = e.CreateObject("StarText", &root);
                   b.starCount = &e.CreateObject("StarCount", &stars).Add<Text>();
@@ -160,10 +161,10 @@ TEST_F(HospitalList, RequirementLabelsHoldTheirThresholdAlsoWhenHidden) {
   list->hospitals = {AddHospital(2), AddHospital(2), AddHospital(2)};
   Activate();
   EXPECT_EQ(ButtonAt(0).requireStars, 0);
-  EXPECT_EQ(NeedLabel(0), "Need 0");
+  EXPECT_EQ(NeedLabel(0), "Need 0 ★");
   EXPECT_FALSE(ButtonAt(0).requireText->activeSelf());
-  EXPECT_EQ(NeedLabel(1), "Need 100");
-  EXPECT_EQ(NeedLabel(2), "Need 200");
+  EXPECT_EQ(NeedLabel(1), "Need 100 ★");
+  EXPECT_EQ(NeedLabel(2), "Need 200 ★");
   EXPECT_TRUE(ButtonAt(2).requireText->activeSelf());
 }
 
@@ -247,6 +248,34 @@ TEST_F(HospitalList, PressingAnUnlockedButtonChoosesTheHospitalAndAsksForThePati
   listObject->child(0)->Get<Button>()->Click();
   EXPECT_EQ(state.currentHospital, &hospitals[0]);
   EXPECT_TRUE(menu.IsTriggerSet("SelectPatient"));
+}
+
+TEST_F(HospitalList, PressingALockedButtonSaysHowManyMoreStarsOpenIt) {
+  // Hospital 0 has 40 patients; hospital 1 needs 100 stars in all, hospital 2 200.
+  const struct {
+    int stars;  // three stars each for the first patients, then this many more
+    int extra;
+    size_t pressed;
+    const char* said;
+  } cases[] = {
+      {0, 0, 1, "Earn 100 more stars to open H1"},
+      {12, 1, 1, "Earn 63 more stars to open H1"},
+      {33, 0, 1, "Earn 1 more star to open H1"},
+      {33, 0, 2, "Earn 101 more stars to open H2"},
+  };
+  list->hospitals = {AddHospital(40), AddHospital(1), AddHospital(1)};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 40; ++i) Stars(&hospitals[0], i, i < c.stars ? 3 : i == c.stars ? c.extra : 0);
+    Activate();
+    const size_t before = engine.notices().history().size();
+    listObject->child(c.pressed)->Get<Button>()->Click();
+    ASSERT_EQ(engine.notices().history().size(), before + 1);
+    EXPECT_EQ(engine.notices().history().back(), c.said);
+    engine.notices().Next();  // read: the same words may be said again
+    engine.notices().Next();
+  }
+  listObject->child(0)->Get<Button>()->Click();  // open: says nothing
+  EXPECT_EQ(engine.notices().history().size(), std::size(cases));
 }
 
 TEST_F(HospitalList, TheFlavourFigureShowsTheHospitalsPatientSmiling) {

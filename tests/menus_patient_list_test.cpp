@@ -12,6 +12,8 @@
 #include "content/content_model.h"
 #include "menus/patient_button.h"
 #include "menus/scene_controller.h"
+#include "menus/scene_names.h"
+#include "menus/scroll_indicator.h"
 #include "menus/select_patient_controller.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -44,6 +46,8 @@ const Prefab& ButtonTemplate() {
                                auto& pressable = root.Add<Button>();
                                auto& b = root.Add<PatientButton>();
                                pressable.onClick.Add(b, "PatientSelected");
+                               pressable.onLockedClick.Add(b, "LockedPressed");
+                               b.lockBadge = &e.CreateObject("Lock", &root);
                                SceneObject& contents = e.CreateObject("Contents", &root);
                                b.canvasGroup = &contents.Add<FadeGroup>();
                                b.fullStar = SpriteNamed("star_full");
@@ -418,6 +422,177 @@ TEST_F(PatientList, PressingAnUnlockedPatientStoresItsIndexAndAsksForThePlayScen
   EXPECT_EQ(SceneController::currentScene, kPlayScene);
   SceneController::lastScene.clear();
   SceneController::currentScene.clear();
+}
+
+TEST_F(PatientList, ALockedPatientShowsItsPadlockAndAPressSaysWhichCureOpensIt) {
+  SceneController::lastScene.clear();
+  SceneController::currentScene.clear();
+  BuildFade(engine.sceneRoot());
+  MakeHospital(4);
+  Stars(0, 2);
+  Show(2000);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ButtonFor(i)->lockBadge->activeSelf(), i >= 2) << "patient " << i;
+  ButtonFor(1)->object().Get<Button>()->Click();  // open: it plays, says nothing
+  EXPECT_TRUE(engine.notices().history().empty());
+  ButtonFor(3)->object().Get<Button>()->Click();
+  ASSERT_EQ(engine.notices().history().size(), 1u);
+  EXPECT_EQ(engine.notices().history().back(), "Cure patient 3 to open");  // the one before it, by its number
+  EXPECT_EQ(state->patientIdx, 1) << "a locked press starts nothing";
+  // The padlock follows the lock when a reused button shows an open patient.
+  Stars(2, 1);
+  listObject->SetActive(false);
+  listObject->SetActive(true);
+  EXPECT_FALSE(ButtonFor(3)->lockBadge->activeSelf());
+  SceneController::lastScene.clear();
+  SceneController::currentScene.clear();
+}
+
+// 20 patients, 100 high, 20 apart, 10 of padding: H = 2400; a viewport of
+// 500 puts the content between 250 (its top at the top) and 2150. Patient i
+// sits in the middle of the viewport at 60 + 120 i.
+TEST_F(PatientList, OpensAtThePatientJustPlayedOrElseTheFirstNotYetCured) {
+  struct Case {
+    const char* name;
+    std::vector<int> cured;  // the patients with a star
+    const char* lastScene;   // where the menus came from
+    int patientIdx;          // the one last played
+    float contentY;
+    int inView;              // a patient whose button shows there
+  };
+  const std::vector<int> all = [] {
+    std::vector<int> v;
+    for (int i = 0; i < 20; ++i) v.push_back(i);
+    return v;
+  }();
+  const Case cases[] = {
+      {"a fresh start opens at the top", {}, "", 0, 250, 0},
+      {"the first not yet cured in the middle", {0, 1, 2, 3, 4, 5, 8}, "", 3, 60 + 120 * 6, 6},
+      {"every patient cured opens at the top", all, "", 19, 250, 0},
+      {"back from a level at the patient played", {0, 1, 2, 8}, "PlayScene", 9, 60 + 120 * 9, 9},
+      {"back after the last patient: the list's end", all, "PlayScene", 20, 2150, 19},
+      {"back from the first patient: the top", {}, "PlayScene", 0, 250, 0},
+      {"back from a patient the list shows locked: where the player goes on", {0, 1}, "PlayScene", 9,
+       60 + 120 * 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    patientStore.clear();
+    hospital.patients.clear();
+    listObject->SetActive(false);
+    MakeHospital(20);
+    for (int i = 0; i < 20; ++i) Stars(i, 0);
+    for (int i : c.cured) Stars(i, 1);
+    SceneController::lastScene = c.lastScene;
+    state->patientIdx = c.patientIdx;
+    // A list of its own for each case: the first population in a scene is
+    // the one that opens at the patient played.
+    listObject = &engine.CreateObject(std::string("List ") + c.name, viewport);
+    listObject->pivot = {0.5f, 1.0f};
+    listObject->SetActive(false);
+    list = &listObject->Add<SelectPatientController>();
+    list->patientButtonPrefab = &ButtonTemplate();
+    scroll->content = listObject;
+    Show(500);
+    EXPECT_FLOAT_EQ(listObject->localPosition.y, c.contentY);
+    EXPECT_NE(ButtonFor(c.inView), nullptr) << "the patient it opens at has its button";
+  }
+  SceneController::lastScene.clear();
+}
+
+TEST_F(PatientList, BackFromALevelOpensThereOnceThenWhereThePlayerGoesOn) {
+  MakeHospital(20);
+  for (int i : {0, 1, 2, 3, 11}) Stars(i, 1);
+  SceneController::lastScene = kPlayScene;
+  state->patientIdx = 12;
+  Show(500);
+  EXPECT_FLOAT_EQ(listObject->localPosition.y, 60 + 120 * 12);
+  // Off to the hospital list and back into another hospital, then this one again.
+  Hospital other;
+  other.name = other.hospitalName = "Other";
+  other.store = &engine.prefs();
+  other.patients = {hospital.patients[0], hospital.patients[1]};
+  listObject->SetActive(false);
+  state->currentHospital = &other;
+  listObject->SetActive(true);
+  listObject->SetActive(false);
+  state->currentHospital = &hospital;
+  listObject->SetActive(true);
+  EXPECT_FLOAT_EQ(listObject->localPosition.y, 60 + 120 * 4) << "the first not yet cured";
+  SceneController::lastScene.clear();
+}
+
+TEST_F(PatientList, WritesTheHospitalsNameInTheHeader) {
+  Text& header = engine.CreateObject("Header").Add<Text>();
+  list->hospitalTitle = &header;
+  Open(3, 500);
+  EXPECT_EQ(header.text, "Ward");
+}
+
+TEST_F(PatientList, TheWheelScrollsTheListUnderThePointerWithinItsEnds) {
+  viewport->SetRect(kButtonW, 500);
+  scrollObject->SetRect(kButtonW, 500);
+  Open(20, 500);
+  const float top = listObject->localPosition.y;
+  engine.pointer().Scroll({0, 0}, 300);
+  engine.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(listObject->localPosition.y, top + 300);
+  EXPECT_NE(ButtonFor(4), nullptr) << "the list placed the buttons for the new position";
+  engine.pointer().Scroll({0, 0}, -10000);  // far past the top: it stops there
+  engine.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(listObject->localPosition.y, top);
+  engine.pointer().Scroll({0, 400}, 300);  // beside the list: nothing to scroll there
+  engine.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(listObject->localPosition.y, top);
+}
+
+class ListIndicator : public PatientList {
+ protected:
+  void SetUp() override {
+    PatientList::SetUp();
+    track = &engine.CreateObject("Track");
+    track->SetRect(12, 400);
+    fade = &track->Add<FadeGroup>();
+    thumb = &engine.CreateObject("Thumb", track);
+    thumb->SetRect(12, 400);
+    indicator = &track->Add<ScrollIndicator>();
+    indicator->scroll = scroll;
+    indicator->thumb = thumb;
+  }
+  SceneObject* track = nullptr;
+  SceneObject* thumb = nullptr;
+  FadeGroup* fade = nullptr;
+  ScrollIndicator* indicator = nullptr;
+};
+
+TEST_F(ListIndicator, TheThumbShowsHowMuchIsInViewAndWhere) {
+  Open(20, 500);  // content 2400, viewport 500: the thumb is 400 x 500 / 2400 long
+  const float h = 400.0f * 500 / 2400;
+  const struct {
+    float contentY;
+    float thumbY;
+  } cases[] = {{250, (400 - h) / 2}, {2150, -(400 - h) / 2}, {1200, (400 - h) / 2 - (400 - h) * (950.0f / 1900)},
+               {100, (400 - h) / 2}, {2300, -(400 - h) / 2}};  // past the ends (the elastic pull) it stays at the end
+  for (const auto& c : cases) {
+    listObject->localPosition.y = c.contentY;
+    indicator->Refresh();
+    EXPECT_FLOAT_EQ(fade->alpha, 1);
+    EXPECT_NEAR(thumb->size.y, h, 1e-3);
+    EXPECT_NEAR(thumb->localPosition.y, c.thumbY, 1e-3) << "content at " << c.contentY;
+  }
+}
+
+TEST_F(ListIndicator, AListThatFitsShowsNoBarAndALongOneKeepsAThumbToSee) {
+  Open(3, 500);
+  indicator->Refresh();
+  EXPECT_FLOAT_EQ(fade->alpha, 0);
+  listObject->SetActive(false);
+  patientStore.clear();
+  hospital.patients.clear();
+  MakeHospital(2000);
+  listObject->SetActive(true);
+  indicator->Refresh();
+  EXPECT_FLOAT_EQ(fade->alpha, 1);
+  EXPECT_FLOAT_EQ(thumb->size.y, indicator->minThumbHeight);
 }
 
 }  // namespace

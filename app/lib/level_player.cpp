@@ -238,7 +238,9 @@ bool LevelPlayer::MenuChoice() {
   // when it is not in view; back to the hospitals when another has better to play.
   const auto patientButtons = engine_.FindAll<PatientButton>();
   for (PatientButton* pb : patientButtons) {
-    if (!pb->patient || !pb->hospital || !FindVisibleButton(engine_, pb->object().name())) continue;
+    // One the player sees, locked or not: the list is dragged from it, and a
+    // card beneath the list's header cannot be grabbed.
+    if (!pb->patient || !pb->hospital || !pb->object().activeInHierarchy() || !OnTop(pb->object())) continue;
     const Hospital* h = pb->hospital;
     const Choice choice = ChoosePatient(*h);
     if (choice.patient < 0 || BestElsewhere(*h) < choice.want) {
@@ -304,6 +306,14 @@ bool LevelPlayer::MenuChoice() {
     cooldown_ = kClickPause;
     return true;
   }
+  return false;
+}
+
+bool LevelPlayer::OnTop(const SceneObject& o) const {
+  if (EffectiveAlpha(o) < 0.5f) return false;
+  const SceneObject* hit = engine_.pointer().HitTest(CentreOf(o));
+  for (const SceneObject* p = hit; p; p = p->parent())
+    if (p == &o) return true;
   return false;
 }
 

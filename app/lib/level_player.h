@@ -64,6 +64,8 @@ class LevelPlayer {
   void Idle(const char* backButton);
   void RecordOutcome(const std::string& outcome);
   bool ClickOn(const SceneObject& o);
+  /// Shown and on top at its centre: what a person could press or grab there.
+  bool OnTop(const SceneObject& o) const;
   void ScrollList(const SceneObject& someButton, float direction);
 
   Engine& engine_;
