@@ -37,6 +37,7 @@
 #include "platform/ui.h"
 #include "rules/play_controller.h"
 #include "state/game_state.h"
+#include "state/guide_progress.h"
 
 namespace wm {
 namespace {
@@ -105,16 +106,23 @@ void LoseLevel(Session& s) {
   Frames(s, 90);
 }
 
+/// A player who has seen the first-time guide: its cards would cover these screens.
+void SeeTheGuide(Session& s) {
+  for (GuideTopic t : kGuideTopics) s.engine().prefs().SetInt(GuideKey(t), 1);
+}
+
 struct Screen {
   const char* name;
-  bool inLevel;  // starts in the level of the first hospital's seventh patient
+  bool inLevel;  // starts in the level of the first hospital's patient `patient`
   std::function<void(Session&)> go;
+  int patient = 6;
 };
 
-// In a level only these are measured here: the out-of-moves offer, the ads'
+// In a level only these are measured here: the out-of-moves offer, the treatment plan, the ads'
 // cards, the "+5" and the difficulty word; the rest of the play screen is
 // measured with the play screen.
-const char* const kLevelTextsMeasured[] = {"LostDialog", "SimulatedAd", "MovesAwardedPop", "Hud/Difficulty"};
+const char* const kLevelTextsMeasured[] = {"LostDialog", "ObjectiveDialog", "SimulatedAd", "MovesAwardedPop",
+                                           "Hud/Difficulty"};
 
 bool Measured(bool inLevel, const std::string& path) {
   if (!inLevel) return true;
@@ -162,6 +170,7 @@ const std::vector<Screen>& Screens() {
          Only<SceneController>(s).GoMainScene();
          Frames(s, 150);
        }},
+      {"plan", true, [](Session& s) { Frames(s, 60); }, 39},  // four sicknesses: every row of the plan
       {"out-of-moves", true, LoseLevel},
       {"rewarded-ad", true,
        [](Session& s) {
@@ -337,12 +346,13 @@ TEST_P(MenuScreens, EveryTextStandsOutFromWhatIsBehindIt) {
     o.seed = 7;
     if (screen.inLevel) {
       o.hospital = 0;
-      o.patient = 6;
+      o.patient = screen.patient;
     }
     // A fresh start: the scene names are kept for the whole run of the program.
     SceneController::lastScene.clear();
     SceneController::currentScene.clear();
     Session session(o, WM_SOURCE_ASSETS);
+    SeeTheGuide(session);
     ASSERT_NO_THROW(screen.go(session));
     backend_.Draw(session.engine());
     const std::string file = std::string(screen.name) + "-" + std::to_string(GetParam().w) + "x" +
@@ -374,12 +384,78 @@ TEST_P(MenuScreens, EveryTextStandsOutFromWhatIsBehindIt) {
   }
 }
 
+/// The pixels an object's own rectangle covers.
+PixelBox RectBox(SdlBackend& backend, const SceneObject& o, float inset = 0) {
+  const auto b = o.LocalBounds();
+  const Vec3 lo = o.LocalToWorld({b.left + inset, b.bottom, 0});
+  const Vec3 hi = o.LocalToWorld({b.right - inset, b.top, 0});
+  const Vec2 p0 = backend.DesignToPixel({std::min(lo.x, hi.x), std::max(lo.y, hi.y)});
+  const Vec2 p1 = backend.DesignToPixel({std::max(lo.x, hi.x), std::min(lo.y, hi.y)});
+  return {static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+          static_cast<int>(std::lround(p1.x)), static_cast<int>(std::lround(p1.y))};
+}
+
+bool Inside(const PixelBox& in, const PixelBox& out) {
+  return in.x0 >= out.x0 && in.x1 <= out.x1 && in.y0 >= out.y0 && in.y1 <= out.y1;
+}
+
+std::string Show(const PixelBox& b) {
+  return std::to_string(b.x0) + ".." + std::to_string(b.x1) + " x " + std::to_string(b.y0) + ".." + std::to_string(b.y1);
+}
+
+// A caption keeps clear of its button's rounded ends (a quarter of the
+// button's height), a hospital's name of its card's edge, the treatment
+// plan's pills of its panel's dashed inner frame (32 units in from the
+// panel's edge, and 8 more), at every window size, the smallest included.
+TEST_P(MenuScreens, TextsAndPillsKeepClearOfTheirEdges) {
+  for (const Screen& screen : Screens()) {
+    SCOPED_TRACE(screen.name);
+    Options o;
+    o.headless = true;
+    o.seed = 7;
+    if (screen.inLevel) {
+      o.hospital = 0;
+      o.patient = screen.patient;
+    }
+    SceneController::lastScene.clear();
+    SceneController::currentScene.clear();
+    Session session(o, WM_SOURCE_ASSETS);
+    SeeTheGuide(session);
+    ASSERT_NO_THROW(screen.go(session));
+    backend_.Draw(session.engine());
+    for (Text* t : session.engine().FindAll<Text>()) {
+      const SceneObject* parent = t->object().parent();
+      if (t->text.empty() || !parent || EffectiveAlpha(t->object()) < 0.99f) continue;
+      const PixelBox text = TextBox(backend_, *t);
+      if (parent->Get<HospitalButton>()) {
+        if (t->object().name() == "Title")
+          EXPECT_TRUE(Inside(text, RectBox(backend_, *parent, 16)))
+              << PathOf(t->object()) << " \"" << t->text << "\" at " << Show(text) << " reaches the card's edge "
+              << Show(RectBox(backend_, *parent));
+      } else if (parent->Get<Button>() && parent->Get<Image>() && parent->hasRect) {
+        EXPECT_TRUE(Inside(text, RectBox(backend_, *parent, parent->size.y / 4)))
+            << PathOf(t->object()) << " \"" << t->text << "\" at " << Show(text) << " reaches the ends of "
+            << Show(RectBox(backend_, *parent));
+      }
+    }
+    for (Image* i : session.engine().FindAll<Image>()) {
+      const std::string path = PathOf(i->object());
+      if (path.find("ObjectiveDialog/Panel/Sicknesses") == std::string::npos || !i->sprite) continue;
+      const SceneObject* panel = i->object().parent()->parent()->parent();
+      EXPECT_TRUE(Inside(RectBox(backend_, i->object()), RectBox(backend_, *panel, 40)))
+          << path << " at " << Show(RectBox(backend_, i->object())) << " reaches the frame of "
+          << Show(RectBox(backend_, *panel));
+    }
+  }
+}
+
 std::string SizeLabel(const ::testing::TestParamInfo<Size>& info) {
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWindows, MenuScreens,
-                         ::testing::Values(Size{720, 1280}, Size{1280, 720}, Size{1920, 1080}), SizeLabel);
+                         ::testing::Values(Size{720, 1280}, Size{1280, 720}, Size{1920, 1080}, Size{360, 640}),
+                         SizeLabel);
 
 }  // namespace
 }  // namespace wm
