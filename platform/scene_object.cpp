@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/affine.h"
+#include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/particle_emitter.h"
+#include "platform/ui.h"
 
 namespace wm {
 
@@ -168,9 +171,22 @@ bool SceneObject::ContainsWorldPoint(Vec3 world) const {
   return p.x >= b.left && p.x < b.right && p.y >= b.bottom && p.y < b.top;
 }
 
+namespace {
+/// Keeps `c` in `slot` when it is a T and the slot is still empty.
+template <class T>
+bool Note(const T*& slot, Component* c) {
+  if (slot) return false;
+  slot = SceneObject::As<T>(c);
+  return slot != nullptr;
+}
+}  // namespace
+
 void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component* raw = c.get();
+  DrawParts& d = drawParts_;
+  (void)(Note(d.image, raw) || Note(d.text, raw) || Note(d.button, raw) || Note(d.particles, raw) ||
+         Note(d.fade, raw) || Note(d.clip, raw));
   components_.push_back(std::move(c));
   engine_->OnComponentAttached(raw);
 }

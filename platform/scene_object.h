@@ -17,7 +17,13 @@
 
 namespace wm {
 
+class Button;
 class Engine;
+class FadeGroup;
+class Image;
+class ParticleEmitter;
+class RectClip;
+class Text;
 
 class SceneObject {
  public:
@@ -134,6 +140,18 @@ class SceneObject {
   }
   size_t componentCount() const { return components_.size(); }
   Component* component(size_t i) const { return components_[i].get(); }
+  /// The components that drawing reads: the first of each kind on the
+  /// object, noted as they are attached, so that the drawing walk makes no
+  /// type check per object and frame.
+  struct DrawParts {
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const Button* button = nullptr;  // or a component derived from it
+    const ParticleEmitter* particles = nullptr;
+    const FadeGroup* fade = nullptr;
+    const RectClip* clip = nullptr;
+  };
+  const DrawParts& drawParts() const { return drawParts_; }
 
  private:
   friend class Engine;
@@ -148,6 +166,7 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  DrawParts drawParts_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once attached under a loaded scene root
   bool destroyed_ = false;

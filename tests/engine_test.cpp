@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/button.h"
 #include "platform/engine.h"
+#include "platform/particle_emitter.h"
 #include "platform/prefab.h"
 #include "platform/scene_object_event.h"
+#include "platform/ui.h"
 
 namespace wm {
 namespace {
@@ -291,6 +294,36 @@ class TaskHost : public Component {
     log->push_back("woke@" + std::to_string(engine().frameCount()));
   }
 };
+
+/// A button of the game's own kind: drawing must still find it.
+class RoundButton : public Button {};
+
+TEST(EngineHierarchy, AnObjectNotesTheFirstComponentOfEachKindThatDrawingReads) {
+  std::vector<std::string> log;  // outlives the engine, whose end the recorders log
+  Engine e;
+  SceneObject& o = e.CreateObject("o");
+  o.Add<Recorder>(&log, "logic");  // a component drawing does not read
+  const Image& image = o.Add<Image>();
+  o.Add<Image>();
+  const Text& text = o.Add<Text>();
+  const FadeGroup& fade = o.Add<FadeGroup>();
+  o.Add<FadeGroup>();
+  const RoundButton& button = o.Add<RoundButton>();
+  const RectClip& clip = o.Add<RectClip>();
+  o.Add<Text>();
+  const ParticleEmitter& particles = o.Add<ParticleEmitter>();
+  const SceneObject::DrawParts& parts = o.drawParts();
+  EXPECT_EQ(parts.image, &image);
+  EXPECT_EQ(parts.text, &text);
+  EXPECT_EQ(parts.fade, &fade);
+  EXPECT_EQ(parts.button, &button);
+  EXPECT_EQ(parts.clip, &clip);
+  EXPECT_EQ(parts.particles, &particles);
+  SceneObject& plain = e.CreateObject("plain");
+  plain.Add<Recorder>(&log, "only logic");
+  const SceneObject::DrawParts& none = plain.drawParts();
+  EXPECT_TRUE(!none.image && !none.text && !none.button && !none.particles && !none.fade && !none.clip);
+}
 
 TEST(EngineTasks, FirstStepRunsAtOnceThenOncePerFrame) {
   std::vector<std::string> log;  // outlives the engine, whose teardown still logs
