@@ -1,7 +1,7 @@
 // The drawing's SDL-free arithmetic, checked with tables of numbers: where
 // the design area sits on a target, pixel <-> design conversion, the damage
-// between two draw lists, the text-size ladder and what an SVG says of its
-// own size.
+// between two draw lists, the copy cache's angle steps and eviction order,
+// the text-size ladder and what an SVG says of its own size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "platform/affine.h"
 #include "platform/hash.h"
+#include "platform/sdl/copy_budget.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/svg_size.h"
@@ -189,6 +190,95 @@ TEST(DamageTest, AnItemIsItsMappedBoxWithAMarginCutToTheClipAndKeyedByIt) {
   EXPECT_NE(clipped.key, item.key);  // the same picture under another clip looks different
   DrawItem hidden;
   EXPECT_FALSE(MakeDrawItem(7, id, 10, 10, 20, 30, {50, 50, 10, 10}, hidden));
+}
+
+TEST(CopyBudgetTest, SmallPicturesTurnInCoarserStepsThanBigOnes) {
+  // The step keeps a corner's move between two held angles within 4 pixels.
+  struct Case {
+    int w, h, step;
+  } cases[] = {
+      {0, 0, 6},        // nothing to see turns in any step
+      {40, 40, 6},      // the smallest tumbling pill
+      {60, 60, 5},
+      {70, 70, 4},
+      {90, 90, 3},      // the biggest tumbling pill
+      {10, 200, 2},     // thin but long: its length decides
+      {120, 120, 2},
+      {200, 200, 1},    // a figure's body turns smoothly
+      {300, 100, 1},
+      {1000, 1000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_EQ(TurnStep(c.w, c.h), c.step);
+    EXPECT_EQ(360 % TurnStep(c.w, c.h), 0);
+  }
+}
+
+TEST(CopyBudgetTest, AnglesAreHeldToTheNearestStepInOneTurn) {
+  struct Case {
+    double degrees;
+    int w, h, held;
+  } cases[] = {
+      {10.4, 40, 40, 12},     // steps of 6
+      {8.9, 40, 40, 6},
+      {-2.9, 40, 40, 0},
+      {33.4, 90, 90, 33},     // steps of 3
+      {33.4, 120, 120, 34},   // steps of 2
+      {33.4, 200, 200, 33},   // whole degrees
+      {179, 40, 40, 180},     // the half turn is 180, never -180
+      {-179, 40, 40, 180},
+      {-177.2, 200, 200, -177},
+      {357.5, 200, 200, -3},  // more than a turn comes round
+      {725, 60, 60, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.degrees) + " at " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_EQ(HeldAngle(c.degrees, c.w, c.h), c.held);
+  }
+}
+
+TEST(CopyBudgetTest, ATurnedCopyIsTheTurnedPicturesBoxWithAPixelAround) {
+  struct Case {
+    int w, h, degrees, bw, bh;
+  } cases[] = {
+      {40, 40, 0, 42, 42},
+      {100, 100, 45, 144, 144},
+      {100, 50, 30, 114, 96},
+      {100, 50, -30, 114, 96},
+      {100, 50, 60, 96, 114},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.degrees));
+    int bw = 0, bh = 0;
+    TurnedBox(c.w, c.h, c.degrees, bw, bh);
+    EXPECT_EQ(bw, c.bw);
+    EXPECT_EQ(bh, c.bh);
+  }
+}
+
+TEST(CopyBudgetTest, TheLeastRecentlyUsedLeaveFirstWhenTheBudgetIsFull) {
+  LruBudget<char, int> cache(100);
+  EXPECT_EQ(cache.Insert('a', 1, 40), 0u);
+  EXPECT_EQ(cache.Insert('b', 2, 40), 0u);
+  ASSERT_NE(cache.Find('a'), nullptr);  // a is used again: b is now the oldest
+  EXPECT_EQ(*cache.Find('a'), 1);
+  EXPECT_EQ(cache.Insert('c', 3, 40), 1u);
+  EXPECT_EQ(cache.Keys(), (std::vector<char>{'c', 'a'}));
+  EXPECT_EQ(cache.Find('b'), nullptr);
+  EXPECT_EQ(cache.bytes(), 80u);
+  // One that needs nearly all of it pushes out both, oldest first.
+  EXPECT_EQ(cache.Insert('d', 4, 90), 2u);
+  EXPECT_EQ(cache.Keys(), (std::vector<char>{'d'}));
+  // One bigger than the whole budget is still kept, alone.
+  EXPECT_EQ(cache.Insert('e', 5, 500), 1u);
+  EXPECT_EQ(cache.Keys(), (std::vector<char>{'e'}));
+  EXPECT_EQ(cache.bytes(), 500u);
+  // Dropping by key (a picture that goes takes its copies along).
+  cache.Insert('f', 6, 10);
+  cache.EraseIf([](char k) { return k == 'e'; });
+  EXPECT_EQ(cache.Keys(), (std::vector<char>{'f'}));
+  EXPECT_EQ(cache.bytes(), 10u);
 }
 
 TEST(PixelRectTest, IntersectAndUnionFollowSdlRules) {

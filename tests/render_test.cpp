@@ -217,6 +217,51 @@ TEST_F(RenderTest, TurnedPictureKeepsItsLookAndTintWhenItsAngleComesBack) {
   EXPECT_EQ(At(0, 110).a, 0);
 }
 
+/// The surface's bytes, to tell whether two frames are the same picture.
+std::vector<uint8_t> Bytes(SDL_Surface* s) {
+  const auto* p = static_cast<const uint8_t*>(s->pixels);
+  return std::vector<uint8_t>(p, p + static_cast<size_t>(s->pitch) * s->h);
+}
+
+/// The largest difference of a colour byte between two surfaces of one size.
+int WorstDifference(SDL_Surface* x, SDL_Surface* y) {
+  int worst = 0;
+  for (int row = 0; row < x->h; ++row)
+    for (int col = 0; col < x->w * 4; ++col) {
+      const int d = static_cast<const uint8_t*>(x->pixels)[row * x->pitch + col] -
+                    static_cast<const uint8_t*>(y->pixels)[row * y->pitch + col];
+      worst = std::max(worst, std::abs(d));
+    }
+  return worst;
+}
+
+TEST_F(RenderTest, SmallPicturesTurnInCoarseStepsAndKeepTheirCopyBigOnesTurnByTheDegree) {
+  // At half scale: the pill is 50 x 25 pixels (steps of 6 degrees), the body 300 x 150 (single degrees).
+  SceneObject& pill = AddImage("pill", "rt_halves", {-150, 400}, {100, 50});
+  SceneObject& body = AddImage("body", "rt_halves", {0, -250}, {600, 300});
+  pill.localRotation = 30;
+  body.localRotation = 30;
+  Draw();
+  const long made = backend_.stats().copiesMade;
+  const std::vector<uint8_t> at30 = Bytes(backend_.targetSurface());
+  pill.localRotation = 31.5f;  // still held at 30: the same copy, the same pixels
+  Draw();
+  EXPECT_EQ(backend_.stats().copiesMade, made);
+  EXPECT_TRUE(Bytes(backend_.targetSurface()) == at30);
+  pill.localRotation = 34;  // held at 36: a new copy
+  Draw();
+  EXPECT_EQ(backend_.stats().copiesMade, made + 1);
+  EXPECT_FALSE(Bytes(backend_.targetSurface()) == at30);
+  body.localRotation = 31;  // a big picture follows each degree
+  Draw();
+  EXPECT_EQ(backend_.stats().copiesMade, made + 2);
+  pill.localRotation = 30;  // angles that come back are kept
+  body.localRotation = 30;
+  Draw();
+  EXPECT_EQ(backend_.stats().copiesMade, made + 2);
+  EXPECT_TRUE(Bytes(backend_.targetSurface()) == at30);
+}
+
 TEST_F(RenderTest, NegativeScaleMirrorsAndScaleEnlarges) {
   AddImage("plain", "rt_halves", {-150, 300}, {200, 100});
   SceneObject& flipped = AddImage("flipped", "rt_halves", {150, 300}, {200, 100});
@@ -421,8 +466,9 @@ TEST_F(RenderTest, RedrawIsNeededOnlyWhenThePictureChanges) {
 /// Moves its object a step every frame while `moving` is set.
 struct Mover : Component {
   bool moving = true;
+  float step = 1;
   void OnFrame() override {
-    if (moving) object().localPosition.x += 1;
+    if (moving) object().localPosition.x += step;
   }
 };
 
@@ -1042,6 +1088,9 @@ TEST_F(RenderTest, PartialRedrawLeavesThePictureAFullRedrawWould) {
       {"tint and fade", [&] { b.Get<Image>()->color = {0.5f, 1, 0.2f, 0.3f}; }},
       {"reorder overlapping siblings", [&] { a.SetSiblingIndex(b.siblingIndex()); }},
       {"turn", [&] { b.localRotation = 33; }},
+      {"turn a small picture, held to its step", [&] { a.localRotation = 7; }},
+      {"turn it on within the same step", [&] { a.localRotation = 9.5f; }},
+      {"and into the next", [&] { a.localRotation = 10.5f; }},
       {"slide out of the clip", [&] { inner.localPosition.x = 140; }},
       {"text", [&] { text.text = "137"; }},
       {"hide", [&] { a.SetActive(false); }},
@@ -1069,6 +1118,45 @@ TEST_F(RenderTest, PartialRedrawLeavesThePictureAFullRedrawWould) {
   // Only the changes were repainted, not the whole picture each time.
   EXPECT_GT(partial.stats().damageRects, 0);
   EXPECT_LT(partial.stats().pixelsFilled, backend_.stats().pixelsFilled);
+}
+
+/// The change check, the damage and the painting come from one walk of the
+/// scene a frame, and a frame that moved on after the check is walked again.
+TEST_F(RenderTest, AFrameIsWalkedOnceForTheChangeCheckTheDamageAndThePainting) {
+  SdlBackend partial;
+  BackendOptions o;
+  o.headless = true;
+  o.width = kW;
+  o.height = kH;
+  o.assetsDir = dir_.string();
+  o.partialRedraw = true;
+  ASSERT_TRUE(partial.Open(o));
+  SceneObject& top = AddImage("top", "rt_white", {-200, 400}, {100, 100}, {1, 0, 0, 1});
+  SceneObject& bottom = AddImage("bottom", "rt_white", {200, -400}, {100, 100}, {0, 0, 1, 1});
+  partial.Draw(engine_);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    top.localPosition.x += 20;
+    bottom.localPosition.x -= 20;
+    const long walks = partial.stats().walks;
+    ASSERT_TRUE(partial.NeedsRedraw(engine_));
+    partial.Draw(engine_);
+    EXPECT_EQ(partial.stats().walks, walks + 1);
+    EXPECT_EQ(partial.stats().damageRects, 2);  // two places repainted, from the one walk
+  }
+  // The check, then a step that moves the picture on: the Draw walks afresh
+  // and shows where the step left it, as a whole repaint of that scene does.
+  auto& mover = top.Add<Mover>();
+  mover.step = 40;
+  EXPECT_FALSE(partial.NeedsRedraw(engine_));
+  const long walks = partial.stats().walks;
+  engine_.Step(0.016f);
+  partial.Draw(engine_);
+  EXPECT_EQ(partial.stats().walks, walks + 1);
+  backend_.Draw(engine_);
+  EXPECT_LE(WorstDifference(partial.targetSurface(), backend_.targetSurface()), 2);
+  EXPECT_RGBA_NEAR(At(top.localPosition.x + 40, 400), 255, 0, 0, 255, 2);  // where it went
+  EXPECT_EQ(At(top.localPosition.x - 70, 400).a, 0);                         // where it was
 }
 
 }  // namespace

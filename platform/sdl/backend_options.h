@@ -58,6 +58,8 @@ struct DrawStats {
   long framesPresented = 0;
   int atlasRequests = 0;       // times the atlas was asked for
   int damageRects = 0;         // rectangles redrawn by the last Draw; 0 means the whole picture
+  long copiesMade = 0;         // scaled and turned copies of pictures made since Open
+  long walks = 0;              // scene walks since Open: one a frame drawn
 };
 
 }  // namespace wm

@@ -4,25 +4,26 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/hash.h"
+
 namespace wm {
+
+size_t CopyCache::TurnKeyHash::operator()(const TurnKey& k) const {
+  Hasher h;
+  h.Ptr(k.tex);
+  h.Word(static_cast<uint64_t>(static_cast<uint32_t>(k.w)) << 32 | static_cast<uint32_t>(k.h));
+  h.Word(static_cast<uint64_t>(static_cast<uint32_t>(k.degrees)) << 1 | (k.mirror ? 1u : 0u));
+  return static_cast<size_t>(h.h);
+}
 
 void CopyCache::Forget(SDL_Texture* tex) {
   fitted_.erase(tex);
-  if (auto it = turned_.find(tex); it != turned_.end()) {
-    while (!it->second.empty()) DropTurned(it->second, it->second.size() - 1);
-    turned_.erase(it);
-  }
+  turned_.EraseIf([tex](const TurnKey& k) { return k.tex == tex; });
 }
 
 void CopyCache::Clear() {
   fitted_.clear();
-  turned_.clear();
-  turnedBytes_ = 0;
-}
-
-void CopyCache::DropTurned(std::vector<Turned>& list, size_t i) {
-  turnedBytes_ -= static_cast<size_t>(list[i].bw) * static_cast<size_t>(list[i].bh) * 4;
-  list.erase(list.begin() + static_cast<long>(i));
+  turned_.Clear();
 }
 
 TexturePtr CopyCache::CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* dst, int degrees, bool mirror) {
@@ -61,37 +62,21 @@ TexturePtr CopyCache::CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* 
 
 const CopyCache::Turned* CopyCache::TurnedCopy(SDL_Texture* tex, int w, int h, int degrees, bool mirror,
                                                uint64_t serial) {
-  std::vector<Turned>& list = turned_[tex];
-  for (Turned& t : list)
-    if (t.w == w && t.h == h && t.degrees == degrees && t.mirror == mirror) {
-      t.lastUsed = serial;
-      return &t;
-    }
-  const double r = degrees * std::numbers::pi / 180.0;
-  const double cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
-  // One pixel of room on each side for the smoothed edge.
-  const int bw = static_cast<int>(std::ceil(w * cs + h * sn)) + 2;
-  const int bh = static_cast<int>(std::ceil(w * sn + h * cs)) + 2;
-  const size_t bytes = static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4;
-  // Over budget: the least recently drawn go first, from any picture.
-  while (turnedBytes_ + bytes > kTurnedBudgetBytes && turnedBytes_ > 0) {
-    std::vector<Turned>* oldestList = nullptr;
-    size_t oldest = 0;
-    for (auto& [t, l] : turned_)
-      for (size_t i = 0; i < l.size(); ++i)
-        if (!oldestList || l[i].lastUsed < (*oldestList)[oldest].lastUsed) {
-          oldestList = &l;
-          oldest = i;
-        }
-    if (!oldestList || (oldestList == &list && oldestList->empty())) break;
-    DropTurned(*oldestList, oldest);
+  const TurnKey key{tex, w, h, degrees, mirror};
+  if (Turned* t = turned_.Find(key)) {
+    t->lastUsed = serial;
+    return t;
   }
+  int bw = 0, bh = 0;
+  TurnedBox(w, h, degrees, bw, bh);
   const SDL_FRect dst{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
   TexturePtr out = CopyInto(tex, bw, bh, &dst, degrees, mirror);
   if (!out) return nullptr;
-  turnedBytes_ += bytes;
-  list.push_back({w, h, degrees, mirror, bw, bh, serial, std::move(out)});
-  return &list.back();
+  ++made_;
+  // Over budget: the least recently drawn go first, from any picture.
+  turned_.Insert(key, Turned{w, h, degrees, mirror, bw, bh, serial, std::move(out)},
+                 static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4);
+  return turned_.Find(key);
 }
 
 SDL_Texture* CopyCache::Fitted(SDL_Texture* tex, int w, int h, uint64_t serial) {
@@ -110,6 +95,7 @@ SDL_Texture* CopyCache::Fitted(SDL_Texture* tex, int w, int h, uint64_t serial) 
   it->lastUsed = serial;
   if (it->tex || ++it->hits < 2) return it->tex.get();
   it->tex = CopyInto(tex, w, h, nullptr, 0, false);
+  if (it->tex) ++made_;
   return it->tex.get();
 }
 

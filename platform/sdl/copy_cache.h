@@ -10,10 +10,10 @@
 //
 // Turned copies: SDL turns a picture pixel by pixel on every draw, and a
 // figure tilting its head or swinging its legs turned a dozen layers a
-// frame: more than all the rest of a busy frame. Angles are held to whole
-// degrees and each turned picture is kept within a memory budget (least
-// recently drawn out first), so an animation that swings to and fro turns
-// each of its angles once.
+// frame: more than all the rest of a busy frame. Angles are held to steps
+// of whole degrees, coarser for small pictures (TurnStep), and each turned
+// picture is kept within a memory budget (least recently drawn out first),
+// so an animation that swings to and fro turns each of its angles once.
 #include <SDL.h>
 
 #include <cstddef>
@@ -21,13 +21,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/copy_budget.h"
 #include "platform/sdl/texture.h"
 
 namespace wm {
 
 class CopyCache {
  public:
-  /// Enough for the figures on screen to keep the angles of their clips.
+  /// Enough for the figures on screen to keep the angles of their clips and
+  /// for the menu's tumbling pills to keep theirs while they fall.
   static constexpr size_t kTurnedBudgetBytes = 12u << 20;
 
   struct Turned {
@@ -44,7 +46,8 @@ class CopyCache {
   /// seen once may be a step of an animation); null until then.
   SDL_Texture* Fitted(SDL_Texture* tex, int w, int h, uint64_t serial);
   /// `tex` at w x h turned clockwise by `degrees` (mirrored first), in a box
-  /// with a pixel of room around it; null when no texture can be made.
+  /// with a pixel of room around it (TurnedBox); null when no texture can be
+  /// made. `degrees` is expected held to the picture's step (HeldAngle).
   const Turned* TurnedCopy(SDL_Texture* tex, int w, int h, int degrees, bool mirror, uint64_t serial);
   /// Drops every copy of `tex`, before it goes.
   void Forget(SDL_Texture* tex);
@@ -55,7 +58,10 @@ class CopyCache {
     tex.reset();
   }
   void Clear();
-  size_t turnedBytes() const { return turnedBytes_; }
+  size_t turnedBytes() const { return turned_.bytes(); }
+  /// Scaled and turned copies made since the cache was made: each one is a
+  /// pass of SDL's software scaler, so their rate is what the cache costs.
+  long copiesMade() const { return made_; }
 
  private:
   struct Fit {
@@ -64,7 +70,15 @@ class CopyCache {
     uint64_t lastUsed = 0;
     TexturePtr tex;
   };
-  void DropTurned(std::vector<Turned>& list, size_t i);
+  struct TurnKey {
+    SDL_Texture* tex;
+    int w, h, degrees;
+    bool mirror;
+    bool operator==(const TurnKey&) const = default;
+  };
+  struct TurnKeyHash {
+    size_t operator()(const TurnKey& k) const;
+  };
   /// A new w x h texture holding `tex` as it is (no tint, no blending),
   /// turned clockwise by `degrees` into `dst` (nullptr: all of it); the
   /// renderer's target, clip and draw state are left as they were.
@@ -72,8 +86,8 @@ class CopyCache {
 
   SDL_Renderer* renderer_ = nullptr;
   std::unordered_map<SDL_Texture*, std::vector<Fit>> fitted_;
-  std::unordered_map<SDL_Texture*, std::vector<Turned>> turned_;
-  size_t turnedBytes_ = 0;
+  LruBudget<TurnKey, Turned, TurnKeyHash> turned_{kTurnedBudgetBytes};
+  long made_ = 0;
 };
 
 }  // namespace wm

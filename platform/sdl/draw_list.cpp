@@ -10,7 +10,10 @@ namespace wm {
 
 bool MakeDrawItem(uint64_t key, const Affine& m, float l, float b, float r, float t, const IRect& clip,
                   DrawItem& out) {
-  const FRect f = m.Bounds(l, b, r, t);
+  return MakeDrawItem(key, m.Bounds(l, b, r, t), clip, out);
+}
+
+bool MakeDrawItem(uint64_t key, const FRect& f, const IRect& clip, DrawItem& out) {
   const float x0 = f.x, y0 = f.y, x1 = f.x + f.w, y1 = f.y + f.h;
   // Two pixels of margin: filtering and rounding may touch a pixel beyond the quad.
   const int ix0 = static_cast<int>(std::floor(x0)) - 2, iy0 = static_cast<int>(std::floor(y0)) - 2;

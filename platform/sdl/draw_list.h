@@ -22,6 +22,8 @@ struct DrawItem {
 /// part of its key. False when nothing of it can show.
 bool MakeDrawItem(uint64_t key, const Affine& m, float l, float b, float r, float t, const IRect& clip,
                   DrawItem& out);
+/// The same for what reaches the pixel box `reach`.
+bool MakeDrawItem(uint64_t key, const FRect& reach, const IRect& clip, DrawItem& out);
 
 /// The rectangles whose pixels differ between two frames given as their
 /// draw lists. An item that appears, disappears or changes marks its box; so

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/sdl/backend_options.h"
+#include "platform/sdl/copy_budget.h"
 
 namespace wm {
 
@@ -17,17 +19,55 @@ void Painter::Open(SDL_Renderer* renderer, bool software, CopyCache* copies, Dra
   stats_ = stats;
 }
 
-void Painter::SetClip(const IRect& clip, bool apply) {
-  clip_ = clip;
-  if (apply) {
-    const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-    SDL_RenderSetClipRect(renderer_, &r);
-  }
+void Painter::Place(const Affine& m, float cx, float cy, float w, float h, PaintOp& op) {
+  op.centre = m.Apply(cx, cy);
+  op.w = w * m.xLen();
+  op.h = h * m.yLen();
+  op.angle = m.Angle();
+  op.mirror = m.Mirrored();
 }
 
-void Painter::Tint(SDL_Texture* tex, Color rgb, float alpha) {
-  SDL_SetTextureColorMod(tex, ToByte(rgb.r), ToByte(rgb.g), ToByte(rgb.b));
-  SDL_SetTextureAlphaMod(tex, ToByte(alpha));
+FRect Painter::Reach(const PaintOp& op) const {
+  const float W = op.w, H = op.h;
+  if (op.angle == 0) return {op.centre.x - W / 2, op.centre.y - H / 2, W, H};
+  if (software_) {
+    // Where Copy puts the turned copy: its box, centred at whole pixels.
+    const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
+    if (iw <= 0 || ih <= 0) return {op.centre.x, op.centre.y, 0, 0};
+    int bw = 0, bh = 0;
+    TurnedBox(iw, ih, HeldAngle(op.angle, iw, ih), bw, bh);
+    return {static_cast<float>(std::lround(op.centre.x - bw / 2.0f)),
+            static_cast<float>(std::lround(op.centre.y - bh / 2.0f)), static_cast<float>(bw),
+            static_cast<float>(bh)};
+  }
+  const double r = op.angle * std::numbers::pi / 180.0;
+  const float cs = static_cast<float>(std::abs(std::cos(r))), sn = static_cast<float>(std::abs(std::sin(r)));
+  const float ex = (W * cs + H * sn) / 2, ey = (W * sn + H * cs) / 2;
+  return {op.centre.x - ex, op.centre.y - ey, 2 * ex, 2 * ey};
+}
+
+bool Painter::Clip(const IRect& sceneClip, const IRect& region) {
+  IRect c;
+  if (!Intersect(sceneClip, region, c)) return false;
+  if (!clipSet_ || c != clip_) {
+    const SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+    clip_ = c;
+    clipSet_ = true;
+  }
+  return true;
+}
+
+void Painter::Paint(const PaintList& list, const IRect& region, uint64_t serial) {
+  clipSet_ = false;  // the renderer's clip is whatever the caller left
+  for (const PaintOp& op : list.ops) {
+    SDL_Texture* tex = op.tex ? op.tex->get() : nullptr;
+    if (!tex || !Clip(op.clip, region)) continue;
+    SDL_SetTextureColorMod(tex, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(tex, op.a);
+    Copy(op, tex, serial);
+  }
+  if (list.cursor && Clip(list.cursor->clip, region)) Frame(*list.cursor);
 }
 
 namespace {
@@ -41,12 +81,12 @@ void TintLike(SDL_Texture* to, SDL_Texture* from) {
 }
 }  // namespace
 
-void Painter::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, float w, float h, uint64_t serial) {
-  const Vec2 c = m.Apply(cx, cy);
-  const float W = w * m.xLen(), H = h * m.yLen();
+void Painter::Copy(const PaintOp& op, SDL_Texture* tex, uint64_t serial) {
+  const Vec2 c = op.centre;
+  const float W = op.w, H = op.h;
   SDL_FRect dst{c.x - W / 2, c.y - H / 2, W, H};
-  const double angle = m.Angle();
-  const bool mirror = m.Mirrored();
+  const double angle = op.angle;
+  const bool mirror = op.mirror;
   // A turned quad reaches out to the circle around its centre.
   const float reach = angle == 0 ? 0.0f : std::hypot(W, H) / 2;
   const float bx0 = angle == 0 ? dst.x : c.x - reach, by0 = angle == 0 ? dst.y : c.y - reach;
@@ -72,9 +112,10 @@ void Painter::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, fl
     const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
     SDL_RenderCopy(renderer_, use, nullptr, &idst);
   } else if (software_ && angle != 0) {
+    // Held to the picture's angle step, so a slow turn reuses its copies.
     const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
-    const int degrees = static_cast<int>(std::lround(angle));
-    const CopyCache::Turned* t = iw > 0 && ih > 0 ? copies_->TurnedCopy(tex, iw, ih, degrees, mirror, serial) : nullptr;
+    const CopyCache::Turned* t =
+        iw > 0 && ih > 0 ? copies_->TurnedCopy(tex, iw, ih, HeldAngle(angle, iw, ih), mirror, serial) : nullptr;
     if (!t) return;
     TintLike(t->tex.get(), tex);
     const SDL_Rect idst{static_cast<int>(std::lround(c.x - t->bw / 2.0f)),
@@ -88,9 +129,16 @@ void Painter::CopyQuad(SDL_Texture* tex, const Affine& m, float cx, float cy, fl
   ++stats_->drawCalls;
 }
 
-void Painter::Frame(Vec2 tl, Vec2 br, float t, bool picked) {
-  if (picked) SDL_SetRenderDrawColor(renderer_, 255, 140, 40, 235);
+void Painter::Frame(const CursorFrame& f) {
+  if (f.ring) {
+    Ring(f.topLeft, f.bottomRight, f.radius, f.from - f.edge, f.to + f.edge, {20, 30, 45, 230});
+    Ring(f.topLeft, f.bottomRight, f.radius, f.from, f.to, {255, 214, 10, 255});
+    return;
+  }
+  if (f.picked) SDL_SetRenderDrawColor(renderer_, 255, 140, 40, 235);
   else SDL_SetRenderDrawColor(renderer_, 255, 230, 60, 220);
+  const Vec2 tl = f.topLeft, br = f.bottomRight;
+  const float t = f.thickness;
   const float wdt = br.x - tl.x, hgt = br.y - tl.y;
   const SDL_FRect bars[4] = {{tl.x, tl.y, wdt, t}, {tl.x, br.y - t, wdt, t}, {tl.x, tl.y + t, t, hgt - 2 * t},
                              {br.x - t, tl.y + t, t, hgt - 2 * t}};

@@ -24,16 +24,35 @@ void HashAffine(Hasher& h, const Affine& m) {
   h.F(m.tx);
   h.F(m.ty);
 }
+
+/// The smallest box holding both.
+FRect Hull(const FRect& a, const FRect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SetTint(PaintOp& op, Color rgb, float alpha) {
+  op.r = ToByte(rgb.r);
+  op.g = ToByte(rgb.g);
+  op.b = ToByte(rgb.b);
+  op.a = ToByte(alpha);
+}
 }  // namespace
 
 int SceneWalk::TextAlign(const Text& t) {
   return t.align == Text::Align::Left ? 1 : t.align == Text::Align::Right ? 3 : 2;
 }
 
-void SceneWalk::AddItem(uint64_t key, const Affine& m, float l, float b, float r, float t) {
-  if (!pass_.items) return;
+void SceneWalk::Add(uint64_t key, const Affine& m, float l, float b, float r, float t, PaintOp* op) {
+  FRect reach = m.Bounds(l, b, r, t);
+  if (op) reach = Hull(reach, painter_.Reach(*op));
   DrawItem item;
-  if (MakeDrawItem(key, m, l, b, r, t, clip_, item)) pass_.items->push_back(item);
+  if (!MakeDrawItem(key, reach, clip_, item)) return;  // nothing of it can show
+  out_->items.push_back(item);
+  if (!op) return;
+  op->clip = clip_;
+  out_->paint.ops.push_back(*op);
 }
 
 void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha) {
@@ -59,19 +78,23 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
   ih.Ptr(img.sideTile);
   hash_.Word(ih.h);
   if (rw == 0 || rh == 0) return;
-  AddItem(ih.h, m, b.left, b.bottom, b.right, b.top);  // the art keeps inside its rect
   if (img.sideTile) DrawSideTiles(m, img, b.left, b.right, b.bottom, b.top, a, ih.h);
-  if (!pass_.draw) return;
   const float xl = m.xLen(), yl = m.yLen();
   SpriteTextures::Entry* st = sprites_.Get(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
-  if (!st) return;
+  if (!st) {
+    Add(ih.h, m, b.left, b.bottom, b.right, b.top, nullptr);  // the art keeps inside its rect
+    return;
+  }
   if (img.preserveAspect && st->w > 0 && st->h > 0) {
     const float aspect = static_cast<float>(st->w) / static_cast<float>(st->h);
     if (std::abs(rw) / std::abs(rh) > aspect) rw = std::copysign(std::abs(rh) * aspect, rw);
     else rh = std::copysign(std::abs(rw) / aspect, rh);
   }
-  Painter::Tint(st->tex.get(), img.color, a);
-  painter_.CopyQuad(st->tex.get(), m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh, pass_.serial);
+  PaintOp op;
+  op.tex = &st->tex;
+  SetTint(op, img.color, a);
+  Painter::Place(m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh, op);
+  Add(ih.h, m, b.left, b.bottom, b.right, b.top, &op);  // the art keeps inside its rect
 }
 
 void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top,
@@ -84,9 +107,8 @@ void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, flo
   // inside the design area and would leave the bars as they were.
   const IRect saved = clip_;
   clip_ = target_;
-  AddItem(key ^ 0x5157u, Affine{}, 0, 0, static_cast<float>(target_.w), static_cast<float>(target_.h));
+  Add(key ^ 0x5157u, Affine{}, 0, 0, static_cast<float>(target_.w), static_cast<float>(target_.h), nullptr);
   clip_ = saved;
-  if (!pass_.draw || pass_.damage) return;
   const float xl = m.xLen(), yl = m.yLen();
   const float rh = top - bottom;
   if (xl <= 0 || yl <= 0 || rh <= 0) return;
@@ -100,20 +122,23 @@ void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, flo
   const float rightBar = static_cast<float>(target_.w - design.x - design.w) / xl;
   const int leftTiles = std::min(64, static_cast<int>(std::ceil(leftBar / tw)));
   const int rightTiles = std::min(64, static_cast<int>(std::ceil(rightBar / tw)));
-  const IRect inside = painter_.clip();
-  Painter::Tint(st->tex.get(), img.color, a);
   const float cy = (bottom + top) / 2;
   // A pixel wider than their pitch, each bar clipped to itself: copies at
   // whole pixels would leave a seam of the clear colour between two tiles,
   // and a translucent tile (a dimmer) must not overlap the design area.
   const float dw = tw + 2 / xl;
-  painter_.SetClip({0, 0, design.x, target_.h}, true);
-  for (int i = 0; i < leftTiles; ++i)
-    painter_.CopyQuad(st->tex.get(), m, left - tw / 2 - i * tw, cy, dw, rh, pass_.serial);
-  painter_.SetClip({design.x + design.w, 0, target_.w - design.x - design.w, target_.h}, true);
-  for (int i = 0; i < rightTiles; ++i)
-    painter_.CopyQuad(st->tex.get(), m, right + tw / 2 + i * tw, cy, dw, rh, pass_.serial);
-  painter_.SetClip(inside, true);
+  auto tile = [&](float cx, const IRect& bar) {
+    PaintOp op;
+    op.tex = &st->tex;
+    SetTint(op, img.color, a);
+    Painter::Place(m, cx, cy, dw, rh, op);
+    op.clip = bar;
+    out_->paint.ops.push_back(op);
+  };
+  const IRect leftClip{0, 0, design.x, target_.h};
+  const IRect rightClip{design.x + design.w, 0, target_.w - design.x - design.w, target_.h};
+  for (int i = 0; i < leftTiles; ++i) tile(left - tw / 2 - i * tw, leftClip);
+  for (int i = 0; i < rightTiles; ++i) tile(right + tw / 2 + i * tw, rightClip);
 }
 
 void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha) {
@@ -137,15 +162,13 @@ void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, f
   ih.F(b.right);
   ih.F(b.top);
   hash_.Word(ih.h);
-  // The text's own extent is known only from its texture, so a walk that
-  // lists what it draws lays the text out even when it does not draw.
-  if (!pass_.draw && !pass_.items) return;
+  // The text's own extent is known only from its texture.
   const float xl = m.xLen(), yl = m.yLen();
   if (xl <= 0 || yl <= 0 || t.fontSize <= 0) return;
   const int align = TextAlign(t);
   float px = t.fontSize * yl;  // wanted pixel size
   int qpx = QuantiseTextPx(px);
-  const TextTextures::Entry* tt = texts_.Get(t.text, qpx, t.bold, align, pass_.serial);
+  const TextTextures::Entry* tt = texts_.Get(t.text, qpx, t.bold, align, serial_);
   if (!tt) return;
   const float rectW = b.right - b.left;
   // Width in local units at the wanted size.
@@ -154,7 +177,7 @@ void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, f
     // Too wide: render again at the size that fits, for crisp small text.
     px *= rectW / tw;
     qpx = QuantiseTextPx(px);
-    tt = texts_.Get(t.text, qpx, t.bold, align, pass_.serial);
+    tt = texts_.Get(t.text, qpx, t.bold, align, serial_);
     if (!tt) return;
   }
   float k = px / static_cast<float>(qpx);
@@ -168,10 +191,11 @@ void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, f
   if (t.align == Text::Align::Left) cx = b.left + tw / 2;
   else if (t.align == Text::Align::Right) cx = b.right - tw / 2;
   const float cy = (b.bottom + b.top) / 2;
-  AddItem(ih.h, m, cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2);
-  if (!pass_.draw) return;
-  Painter::Tint(tt->tex.get(), t.color, a);
-  painter_.CopyQuad(tt->tex.get(), m, cx, cy, tw, th, pass_.serial);
+  PaintOp op;
+  op.tex = &tt->tex;
+  SetTint(op, t.color, a);
+  Painter::Place(m, cx, cy, tw, th, op);
+  Add(ih.h, m, cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2, &op);
 }
 
 void SceneWalk::DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha) {
@@ -185,62 +209,44 @@ void SceneWalk::DrawParticles(const Affine& m, const ParticleEmitter& pe, float 
     hash_.F(p.pos.y);
     hash_.F(p.age);
   }
-  if (pass_.items) {
-    const float half = pe.size / 2;
-    for (const auto& p : ps) {
-      Hasher ph;
-      ph.Word(3);
-      HashAffine(ph, m);
-      ph.F(pe.size);
-      ph.F(p.pos.x);
-      ph.F(p.pos.y);
-      ph.F(p.age);
-      ph.F(p.life);
-      ph.F(p.color.r);
-      ph.F(p.color.g);
-      ph.F(p.color.b);
-      ph.F(p.color.a * alpha);
-      AddItem(ph.h, m, p.pos.x - half, p.pos.y - half, p.pos.x + half, p.pos.y + half);
-    }
-  }
-  if (!pass_.draw) return;
   const float xl = m.xLen(), yl = m.yLen();
   SpriteTextures::Entry* st = sprites_.Get(particleDot_, pe.size * xl, pe.size * yl, true);
-  if (!st) return;
+  const float half = pe.size / 2;
   for (const auto& p : ps) {
+    Hasher ph;
+    ph.Word(3);
+    HashAffine(ph, m);
+    ph.F(pe.size);
+    ph.F(p.pos.x);
+    ph.F(p.pos.y);
+    ph.F(p.age);
+    ph.F(p.life);
+    ph.F(p.color.r);
+    ph.F(p.color.g);
+    ph.F(p.color.b);
+    ph.F(p.color.a * alpha);
     const float fade = p.life > 0 ? std::clamp(1.0f - p.age / p.life, 0.0f, 1.0f) : 0.0f;
     const float a = p.color.a * fade * alpha;
-    if (a <= 0.001f) continue;
-    Painter::Tint(st->tex.get(), p.color, a);
-    painter_.CopyQuad(st->tex.get(), m, p.pos.x, p.pos.y, pe.size, pe.size, pass_.serial);
+    PaintOp op;
+    const bool shows = st && a > 0.001f;
+    if (shows) {
+      op.tex = &st->tex;
+      SetTint(op, p.color, a);
+      Painter::Place(m, p.pos.x, p.pos.y, pe.size, pe.size, op);
+    }
+    Add(ph.h, m, p.pos.x - half, p.pos.y - half, p.pos.x + half, p.pos.y + half, shows ? &op : nullptr);
   }
 }
 
 void SceneWalk::Object(const SceneObject& o, const Affine& parent, float parentAlpha, const IRect& clip) {
   if (!o.activeSelf() || o.destroyed()) return;
-  const Image* img = nullptr;
-  const Button* btn = nullptr;
-  const Text* txt = nullptr;
-  const ParticleEmitter* pe = nullptr;
-  const FadeGroup* fade = nullptr;
-  const RectClip* rclip = nullptr;
-  bool fadeSeen = false;
-  for (size_t i = 0, n = o.componentCount(); i < n; ++i) {
-    const Component* c = o.component(i);
-    if (c->IsDestroyed()) continue;
-    if (!img && (img = dynamic_cast<const Image*>(c))) continue;
-    if (!txt && (txt = dynamic_cast<const Text*>(c))) continue;
-    if (!btn && (btn = dynamic_cast<const Button*>(c))) continue;
-    if (!pe && (pe = dynamic_cast<const ParticleEmitter*>(c))) continue;
-    if (!fadeSeen) {
-      // Like EffectiveAlpha: the first fade group on the object counts.
-      if ((fade = dynamic_cast<const FadeGroup*>(c))) {
-        fadeSeen = true;
-        continue;
-      }
-    }
-    if (!rclip) rclip = dynamic_cast<const RectClip*>(c);
-  }
+  const SceneObject::DrawParts& parts = o.drawParts();
+  const Image* img = parts.image;
+  const Button* btn = parts.button;
+  const Text* txt = parts.text;
+  const ParticleEmitter* pe = parts.particles;
+  const FadeGroup* fade = parts.fade;
+  const RectClip* rclip = parts.clip;
   float alpha = parentAlpha;
   if (fade && fade->enabled()) alpha *= fade->alpha;
   if (alpha <= 0.001f) return;  // nothing of it or below it can show
@@ -269,18 +275,10 @@ void SceneWalk::Object(const SceneObject& o, const Affine& parent, float parentA
     hash_.Word(static_cast<uint64_t>(own.w) << 32 | static_cast<uint32_t>(own.h));
     if (!Intersect(clip, own, childClip)) return;  // clipped away entirely
   }
-  const IRect outerDrawn = painter_.clip(), outerScene = clip_;
-  IRect drawn = childClip;
-  if (pass_.damage && !Intersect(childClip, *pass_.damage, drawn)) {
-    if (!pass_.items) return;  // nothing below can reach the repainted rectangle
-    drawn = IRect{0, 0, 0, 0};
-  }
-  const bool changed = drawn != outerDrawn;
-  painter_.SetClip(drawn, pass_.draw && changed);
+  const IRect outer = clip_;
   clip_ = childClip;
   for (size_t i = 0, n = o.childCount(); i < n; ++i) Object(*o.child(i), m, alpha, childClip);
-  painter_.SetClip(outerDrawn, pass_.draw && changed);
-  clip_ = outerScene;
+  clip_ = outer;
 }
 
 void SceneWalk::DrawHighlight(const Viewport& view, const CursorHighlight& h) {
@@ -298,36 +296,34 @@ void SceneWalk::DrawHighlight(const Viewport& view, const CursorHighlight& h) {
   // a dark edge again, so it reads on light and dark art alike.
   const float gap = 4, band = 7, edge = 2.5f;
   const float out = h.ring ? gap + band + edge + 1 : 0;
-  AddItem(ih.h, view.screen, h.centre.x - h.size.x / 2 - out, h.centre.y - h.size.y / 2 - out,
-          h.centre.x + h.size.x / 2 + out, h.centre.y + h.size.y / 2 + out);
-  if (!pass_.draw) return;
-  if (h.ring) {
-    const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
-    const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
-    const float k = view.scale, px = std::max(1.0f, edge * k);
-    const float from = gap * k, to = std::max(from + 3, (gap + band) * k);
-    painter_.Ring(tl, br, h.radius * k, from - px, to + px, {20, 30, 45, 230});
-    painter_.Ring(tl, br, h.radius * k, from, to, {255, 214, 10, 255});
-    return;
-  }
+  Add(ih.h, view.screen, h.centre.x - h.size.x / 2 - out, h.centre.y - h.size.y / 2 - out,
+      h.centre.x + h.size.x / 2 + out, h.centre.y + h.size.y / 2 + out, nullptr);
   const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
   const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
-  painter_.Frame(tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked);
+  CursorFrame f{tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked};
+  if (h.ring) {
+    const float k = view.scale;
+    f.ring = true;
+    f.radius = h.radius * k;
+    f.edge = std::max(1.0f, edge * k);
+    f.from = gap * k;
+    f.to = std::max(f.from + 3, (gap + band) * k);
+  }
+  f.clip = view.designRect;
+  out_->paint.cursor = f;
 }
 
-uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight,
-                             const Pass& pass) {
-  pass_ = pass;
+void SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight,
+                         uint64_t serial, FrameList& out) {
+  out_ = &out;
+  serial_ = serial;
+  out.items.clear();
+  out.paint.Clear();
   hash_ = Hasher{};
   clip_ = view.designRect;
   design_ = view.designRect;
   target_ = {0, 0, view.pw, view.ph};
-  if (pass.items) pass.items->clear();
   stats_.objectsVisited = 0;
-  if (pass.draw) stats_.pixelsFilled = pass.damage ? stats_.pixelsFilled : 0;
-  IRect start = view.designRect;
-  if (pass.damage) Intersect(view.designRect, *pass.damage, start);
-  painter_.SetClip(start, pass.draw);
   hash_.Word(static_cast<uint64_t>(view.pw) << 32 | static_cast<uint32_t>(view.ph));
   // Survivors of scene loads are drawn over the scene.
   // The roots' own transforms are not part of the world (LocalToWorld stops
@@ -335,7 +331,8 @@ uint64_t SceneWalk::Traverse(Engine& e, const Viewport& view, const std::optiona
   for (const SceneObject* root : {&e.sceneRoot(), &e.persistentRoot()})
     for (size_t i = 0, n = root->childCount(); i < n; ++i) Object(*root->child(i), view.screen, 1, view.designRect);
   if (highlight) DrawHighlight(view, *highlight);
-  return hash_.h;
+  out.digest = hash_.h;
+  out_ = nullptr;
 }
 
 }  // namespace wm

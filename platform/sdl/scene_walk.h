@@ -1,17 +1,19 @@
 #pragma once
-// The scene walk: visits the scene graph in drawing order and, for each
-// image, text and particle, adds to a digest of the picture, lists it in the
-// draw list (for damage) and paints it. One code path serves the cheap
-// "did anything change" question and the drawing, so the digest can never
-// miss something that drawing uses.
+// The scene walk: visits the scene graph in drawing order once a frame and,
+// for each image, text and particle, adds to a digest of the picture, lists
+// a draw item (for damage) and a paint op (for the painter). One walk serves
+// the "did anything change" question, the damage and the painting, so the
+// digest can never miss something that drawing uses, and what is painted is
+// decided before anything is.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/hash.h"
-#include "platform/sdl/draw_list.h"
 #include "platform/key_action.h"
 #include "platform/sdl/backend_options.h"
+#include "platform/sdl/draw_list.h"
+#include "platform/sdl/painter.h"
 #include "platform/sdl/viewport.h"
 
 namespace wm {
@@ -19,7 +21,6 @@ namespace wm {
 class Button;
 class Engine;
 class Image;
-class Painter;
 class ParticleEmitter;
 class SceneObject;
 class SpriteTextures;
@@ -27,29 +28,33 @@ struct Sprite;
 class Text;
 class TextTextures;
 
+/// Everything one walk found: the digest, the draw items and what to paint.
+struct FrameList {
+  uint64_t digest = 0;
+  std::vector<DrawItem> items;
+  PaintList paint;
+};
+
 class SceneWalk {
  public:
-  SceneWalk(Painter& painter, SpriteTextures& sprites, TextTextures& texts, DrawStats& stats)
+  SceneWalk(const Painter& painter, SpriteTextures& sprites, TextTextures& texts, DrawStats& stats)
       : painter_(painter), sprites_(sprites), texts_(texts), stats_(stats) {}
   void SetParticleDot(const Sprite* dot) { particleDot_ = dot; }
 
-  struct Pass {
-    bool draw = false;                       // paint, not only look
-    std::vector<DrawItem>* items = nullptr;  // when set, every drawn thing is listed here
-    const IRect* damage = nullptr;           // when set, only this rectangle is painted
-    uint64_t serial = 0;                     // the draw this pass belongs to
-  };
   /// Walks the scene, then the survivors of scene loads, then the keyboard
-  /// cursor's frame; returns the digest of the picture.
-  uint64_t Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight,
-                    const Pass& pass);
+  /// cursor's frame, into `out`. Textures are made or looked up on the way;
+  /// `serial` is the draw the list is for.
+  void Traverse(Engine& e, const Viewport& view, const std::optional<CursorHighlight>& highlight, uint64_t serial,
+                FrameList& out);
 
   /// The alignment code a label's text is rendered with (1 left, 2 centre, 3 right).
   static int TextAlign(const Text& t);
 
  private:
   void Object(const SceneObject& o, const Affine& parent, float parentAlpha, const IRect& clip);
-  void AddItem(uint64_t key, const Affine& m, float l, float b, float r, float t);
+  /// Lists the item for the local rectangle (l, b, r, t) mapped by `m` and,
+  /// when `op` is given, the op, whose reach the item's box covers too.
+  void Add(uint64_t key, const Affine& m, float l, float b, float r, float t, PaintOp* op);
   void DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
   /// The image's side tile over the bars beside the design area.
   void DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top, float alpha,
@@ -58,13 +63,14 @@ class SceneWalk {
   void DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha);
   void DrawHighlight(const Viewport& view, const CursorHighlight& h);
 
-  Painter& painter_;
+  const Painter& painter_;
   SpriteTextures& sprites_;
   TextTextures& texts_;
   DrawStats& stats_;
   const Sprite* particleDot_ = nullptr;
-  // The pass under way.
-  Pass pass_;
+  // The walk under way.
+  FrameList* out_ = nullptr;
+  uint64_t serial_ = 0;
   Hasher hash_;
   IRect clip_;  // where the scene lets things show
   IRect design_;  // the letterboxed design area

@@ -85,11 +85,19 @@ struct SdlBackend::Impl {
   uint64_t lastHash = 0;
   bool dirty = true;
   bool drawnSincePresent = false;
-  // Partial redraw: the last frame's draw list and the rectangles the last
+  // The frame's one walk, made by NeedsRedraw and painted by the Draw that
+  // follows it; anything that can change the picture in between (events, a
+  // step of the engine, the cursor, lost textures) makes Draw walk again.
+  FrameList frame;
+  bool frameFresh = false;
+  const Engine* frameEngine = nullptr;
+  uint64_t frameCount = 0;
+  // Partial redraw: the last frame's draw items and the rectangles the last
   // Draw repainted (empty: all of it), which Present hands to the window.
   bool haveLastItems = false;
   bool presentNothing = false;
-  std::vector<DrawItem> lastItems, newItems;
+  std::vector<DrawItem> lastItems;
+  const Engine* lastItemsEngine = nullptr;
   std::vector<SDL_Rect> repainted;
   std::optional<Highlight> highlight;
 
@@ -102,26 +110,32 @@ struct SdlBackend::Impl {
   void Close();
   void UpdateGeometry();
   void FlushTextures() {
+    frameFresh = false;
     sprites.Flush();
     texts.Flush();
   }
-  uint64_t Traverse(Engine& e, bool draw, std::vector<DrawItem>* list = nullptr, const IRect* damage = nullptr) {
+  /// The walk of the frame `Draw` is about to paint.
+  void Walk(Engine& e) {
     lastEngine = &e;
     UpdateGeometry();
-    return walk.Traverse(e, view, highlight, {draw, list, damage, drawSerial});
+    // Each walk asks for every picture that shows, as a whole repaint does.
+    sprites.BeginDraw(drawSerial + 1, true);
+    walk.Traverse(e, view, highlight, drawSerial + 1, frame);
+    frameFresh = true;
+    frameEngine = &e;
+    frameCount = e.frameCount();
+    ++stats.walks;
   }
-  void PaintWhole(Engine& e);
+  bool FrameIsFresh(const Engine& e) const { return frameFresh && frameEngine == &e && frameCount == e.frameCount(); }
+  void PaintWhole();
   void Report();
 };
 
-void SdlBackend::Impl::PaintWhole(Engine& e) {
+void SdlBackend::Impl::PaintWhole() {
   SDL_Renderer* r = target.renderer;
-  sprites.BeginDraw(drawSerial, true);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderClear(r);
-  const SDL_Rect design = ToSdl(view.designRect);
-  SDL_RenderSetClipRect(r, &design);
-  lastHash = Traverse(e, true, target.retained ? &lastItems : nullptr);
+  painter.Paint(frame.paint, view.designRect, drawSerial);
   haveLastItems = target.retained;
   dirty = false;
 }
@@ -155,6 +169,8 @@ void SdlBackend::Impl::Close() {
   target.Close();
   haveLastItems = false;
   lastItems.clear();
+  frame = FrameList{};
+  frameFresh = false;
   repainted.clear();
   open = false;
   sprites.SetTarget(-1, 1);
@@ -169,6 +185,7 @@ void SdlBackend::Impl::UpdateGeometry() {
   view = Viewport::Fit(w, h);
   sprites.SetTarget(w, view.scale);
   dirty = true;
+  frameFresh = false;
 }
 
 void SdlBackend::Impl::Report() {
@@ -179,8 +196,9 @@ void SdlBackend::Impl::Report() {
   } else if (now - lastReportNs >= 1000000000ull) {
     // Draw calls and overdraw (pixels filled per screen pixel) of the last frame ride along.
     const double screenPx = std::max(1.0, static_cast<double>(view.pw) * view.ph);
-    std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f\n", static_cast<unsigned long long>(now),
-                 stats.framesPresented, loops, stats.drawCalls, stats.pixelsFilled / screenPx);
+    // Then the copies of pictures made so far, whose rate is the copy cache's cost.
+    std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f %ld\n", static_cast<unsigned long long>(now),
+                 stats.framesPresented, loops, stats.drawCalls, stats.pixelsFilled / screenPx, copies.copiesMade());
     lastReportNs = now;
   }
   std::fflush(stderr);
@@ -208,6 +226,7 @@ bool SdlBackend::isOpen() const { return impl_->open; }
 bool SdlBackend::PumpEvents(Engine& engine) {
   Impl& m = *impl_;
   ++m.loops;
+  m.frameFresh = false;  // input may change the scene
   m.lastEngine = &engine;
   m.UpdateGeometry();
   if (m.target.videoInit || m.target.eventsInit) {
@@ -228,31 +247,32 @@ bool SdlBackend::PumpEvents(Engine& engine) {
 bool SdlBackend::NeedsRedraw(Engine& engine) {
   Impl& m = *impl_;
   if (!m.open) return false;
-  const uint64_t h = m.Traverse(engine, false);
-  return m.dirty || h != m.lastHash;
+  m.Walk(engine);
+  // A raster asked for on the way is handed over by the next Draw.
+  return m.dirty || m.frame.digest != m.lastHash || m.sprites.rastersPending();
 }
 
 void SdlBackend::Draw(Engine& engine) {
   Impl& m = *impl_;
   if (!m.open) return;
   SDL_Renderer* r = m.target.renderer;
+  m.UpdateGeometry();
+  if (!m.FrameIsFresh(engine)) m.Walk(engine);
+  m.frameFresh = false;
   ++m.drawSerial;
   m.stats.drawCalls = 0;
   m.stats.pixelsFilled = 0;
-  m.UpdateGeometry();
   m.repainted.clear();
   m.presentNothing = false;
   SDL_SetRenderDrawColor(r, ToByte(m.clear.r), ToByte(m.clear.g), ToByte(m.clear.b), ToByte(m.clear.a));
   bool whole = true;
-  if (m.target.retained && m.haveLastItems && !m.dirty && m.lastEngine == &engine) {
+  if (m.target.retained && m.haveLastItems && !m.dirty && m.lastItemsEngine == &engine) {
     // Repaint only where the draw list changed: clear each such rectangle
-    // and draw everything that reaches into it, in order.
-    m.lastHash = m.Traverse(engine, false, &m.newItems);
+    // and paint everything that reaches into it, in order.
     const IRect all{0, 0, m.view.pw, m.view.ph};
-    const std::vector<IRect> damage = DamageBetween(m.lastItems, m.newItems, all, 12);
+    const std::vector<IRect> damage = DamageBetween(m.lastItems, m.frame.items, all, 12);
     if (damage.size() != 1 || damage[0] != all) {
       whole = false;
-      m.sprites.BeginDraw(m.drawSerial, false);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       for (const IRect& d : damage) {
         const SDL_Rect s = ToSdl(d);
@@ -260,24 +280,31 @@ void SdlBackend::Draw(Engine& engine) {
         SDL_RenderFillRect(r, &s);
       }
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-      for (const IRect& d : damage) m.Traverse(engine, true, nullptr, &d);
+      for (const IRect& d : damage) m.painter.Paint(m.frame.paint, d, m.drawSerial);
       for (const IRect& d : damage) m.repainted.push_back(ToSdl(d));
       m.presentNothing = m.repainted.empty();
-      std::swap(m.lastItems, m.newItems);
     }
   }
-  if (whole) m.PaintWhole(engine);
+  if (whole) m.PaintWhole();
   // Art that had no raster yet (or one too small) was made meanwhile on the
-  // workers: the frame is painted again, whole, so none shows a picture
-  // missing or part of the screen with the art it had before.
+  // workers: the frame is walked and painted again, whole, so none shows a
+  // picture missing or part of the screen with the art it had before.
   if (m.sprites.FinishRasters()) {
     m.repainted.clear();
     m.presentNothing = false;
-    m.PaintWhole(engine);
+    --m.drawSerial;  // the same draw, walked again
+    m.Walk(engine);
+    m.frameFresh = false;
+    ++m.drawSerial;
+    m.PaintWhole();
     if (m.sprites.FinishRasters()) m.dirty = true;  // the same sizes again: not expected
   }
   m.sprites.DropUnused();
+  m.lastHash = m.frame.digest;
+  std::swap(m.lastItems, m.frame.items);
+  m.lastItemsEngine = &engine;
   m.stats.damageRects = static_cast<int>(m.repainted.size());
+  m.stats.copiesMade = m.copies.copiesMade();
   SDL_RenderSetClipRect(r, nullptr);
   if (m.target.surface) SDL_RenderFlush(r);  // the surface must hold the frame now
   m.texts.Evict(m.drawSerial);
@@ -401,7 +428,10 @@ double SdlBackend::secondsSinceInput() const {
 }
 WindowPlace SdlBackend::windowPlace() const { return impl_->mode.Place(); }
 
-void SdlBackend::SetHighlight(std::optional<Highlight> highlight) { impl_->highlight = highlight; }
+void SdlBackend::SetHighlight(std::optional<Highlight> highlight) {
+  impl_->highlight = highlight;
+  impl_->frameFresh = false;
+}
 
 int SdlBackend::pixelWidth() const { return impl_->view.pw; }
 int SdlBackend::pixelHeight() const { return impl_->view.ph; }

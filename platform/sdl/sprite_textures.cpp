@@ -155,6 +155,8 @@ bool SpriteTextures::FinishRasters() {
   return made;
 }
 
+bool SpriteTextures::rastersPending() const { return jobs_ && jobs_->pending() > 0; }
+
 void SpriteTextures::DropUnused() {
   for (auto& [s, st] : sprites_) {
     if (!st.tex || st.making || serial_ - st.lastDrawn < kUnusedDraws || st.lastDrawn >= lastWhole_) continue;

@@ -68,6 +68,8 @@ class SpriteTextures {
   /// Waits for the rasters asked for since the last call and makes their
   /// textures; true when any was made, so the frame must be painted again.
   bool FinishRasters();
+  /// Whether rasters asked for are still to be handed over by FinishRasters.
+  bool rastersPending() const;
   /// Frees the textures of pictures no longer drawn (after Draw).
   void DropUnused();
   void Flush();
