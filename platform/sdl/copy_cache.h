@@ -28,9 +28,12 @@ namespace wm {
 
 class CopyCache {
  public:
-  /// Enough for the figures on screen to keep the angles of their clips and
-  /// for the menu's tumbling pills to keep theirs while they fall.
-  static constexpr size_t kTurnedBudgetBytes = 12u << 20;
+  /// The copies in use at once: a level's figure keeps every angle of its
+  /// clips in about 6.6 MB; the menu draws some 60 pills' copies (2 MB) at a
+  /// time. Its pills come back to an angle only after a whole turn, and all
+  /// their angles would take over 40 MB, so more room buys the menu nothing:
+  /// 2 MB and 12 MB made the same number of copies there.
+  static constexpr size_t kTurnedBudgetBytes = 8u << 20;
 
   struct Turned {
     int w = 0, h = 0;    // the unturned size on screen
