@@ -279,6 +279,11 @@ TEST(CopyBudgetTest, TheLeastRecentlyUsedLeaveFirstWhenTheBudgetIsFull) {
   cache.EraseIf([](char k) { return k == 'e'; });
   EXPECT_EQ(cache.Keys(), (std::vector<char>{'f'}));
   EXPECT_EQ(cache.bytes(), 10u);
+  // A smaller budget takes effect with the next value.
+  cache.Insert('g', 7, 30);
+  cache.SetBudget(65);
+  EXPECT_EQ(cache.Insert('h', 8, 30), 1u);
+  EXPECT_EQ(cache.Keys(), (std::vector<char>{'h', 'g'}));
 }
 
 TEST(PixelRectTest, IntersectAndUnionFollowSdlRules) {

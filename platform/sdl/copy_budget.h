@@ -72,6 +72,8 @@ class LruBudget {
   size_t bytes() const { return bytes_; }
   size_t size() const { return order_.size(); }
   size_t budget() const { return budget_; }
+  /// A new budget; what no longer fits leaves as the next values come in.
+  void SetBudget(size_t budgetBytes) { budget_ = budgetBytes; }
   /// The keys from the most to the least recently used.
   std::vector<Key> Keys() const {
     std::vector<Key> out;

@@ -32,7 +32,8 @@ class CopyCache {
   /// clips in about 6.6 MB; the menu draws some 60 pills' copies (2 MB) at a
   /// time. Its pills come back to an angle only after a whole turn, and all
   /// their angles would take over 40 MB, so more room buys the menu nothing:
-  /// 2 MB and 12 MB made the same number of copies there.
+  /// 2 MB and 12 MB made the same number of copies there. That is at one
+  /// pixel per design unit; a bigger picture gets room in proportion.
   static constexpr size_t kTurnedBudgetBytes = 8u << 20;
 
   struct Turned {
@@ -45,6 +46,11 @@ class CopyCache {
   };
 
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  /// Pixels per design unit on the target: the budget grows with its square.
+  void SetScale(float scale) {
+    const double k = scale > 1 ? static_cast<double>(scale) * scale : 1.0;
+    turned_.SetBudget(static_cast<size_t>(static_cast<double>(kTurnedBudgetBytes) * k));
+  }
   /// `tex` scaled to w x h, once that size has been asked for twice (a size
   /// seen once may be a step of an animation); null until then.
   SDL_Texture* Fitted(SDL_Texture* tex, int w, int h, uint64_t serial);

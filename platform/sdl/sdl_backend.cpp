@@ -184,6 +184,7 @@ void SdlBackend::Impl::UpdateGeometry() {
   if (w == view.pw && h == view.ph) return;
   view = Viewport::Fit(w, h);
   sprites.SetTarget(w, view.scale);
+  copies.SetScale(view.scale);
   dirty = true;
   frameFresh = false;
 }
