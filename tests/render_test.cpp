@@ -241,7 +241,13 @@ TEST_F(RenderTest, SmallPicturesTurnInCoarseStepsAndKeepTheirCopyBigOnesTurnByTh
   SceneObject& body = AddImage("body", "rt_halves", {0, -250}, {600, 300});
   pill.localRotation = 30;
   body.localRotation = 30;
-  Draw();
+  // Until the rasters have settled at the widths drawn (each new raster is a
+  // new picture to turn), so what follows counts only turns.
+  for (int settle = 0, last = -1; settle < 40 && backend_.stats().spritesRasterised != last; ++settle) {
+    last = backend_.stats().spritesRasterised;
+    Draw();
+  }
+  const int rasters = backend_.stats().spritesRasterised;
   const long made = backend_.stats().copiesMade;
   const std::vector<uint8_t> at30 = Bytes(backend_.targetSurface());
   pill.localRotation = 31.5f;  // still held at 30: the same copy, the same pixels
@@ -260,6 +266,7 @@ TEST_F(RenderTest, SmallPicturesTurnInCoarseStepsAndKeepTheirCopyBigOnesTurnByTh
   Draw();
   EXPECT_EQ(backend_.stats().copiesMade, made + 2);
   EXPECT_TRUE(Bytes(backend_.targetSurface()) == at30);
+  EXPECT_EQ(backend_.stats().spritesRasterised, rasters);
 }
 
 TEST_F(RenderTest, NegativeScaleMirrorsAndScaleEnlarges) {
