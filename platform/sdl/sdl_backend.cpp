@@ -135,7 +135,9 @@ void SdlBackend::Impl::PaintWhole() {
   SDL_Renderer* r = target.renderer;
   SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderClear(r);
-  painter.Paint(frame.paint, view.designRect, drawSerial);
+  // The whole target: each op keeps to its own clip, the design area for
+  // most, the bars beside it for the backdrop carried on over them.
+  painter.Paint(frame.paint, IRect{0, 0, view.pw, view.ph}, drawSerial);
   haveLastItems = target.retained;
   dirty = false;
 }
