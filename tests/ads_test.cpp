@@ -548,7 +548,9 @@ TEST_F(Simulated, TheTestAdSaysWhatItIsInWordsNeverItsPlacementId) {
     while (!open.empty()) {
       const SceneObject* o = open.back();
       open.pop_back();
-      if (const Text* t = o->Get<Text>()) EXPECT_EQ(t->text.find(c.placement), std::string::npos) << t->text;
+      if (const Text* t = o->Get<Text>()) {
+        EXPECT_EQ(t->text.find(c.placement), std::string::npos) << t->text;
+      }
       for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->child(i));
     }
     ads->CloseAd();

@@ -428,10 +428,11 @@ TEST_P(MenuScreens, TextsAndPillsKeepClearOfTheirEdges) {
       if (t->text.empty() || !parent || EffectiveAlpha(t->object()) < 0.99f) continue;
       const PixelBox text = TextBox(backend_, *t);
       if (parent->Get<HospitalButton>()) {
-        if (t->object().name() == "Title")
+        if (t->object().name() == "Title") {
           EXPECT_TRUE(Inside(text, RectBox(backend_, *parent, 16)))
               << PathOf(t->object()) << " \"" << t->text << "\" at " << Show(text) << " reaches the card's edge "
               << Show(RectBox(backend_, *parent));
+        }
       } else if (parent->Get<Button>() && parent->Get<Image>() && parent->hasRect) {
         EXPECT_TRUE(Inside(text, RectBox(backend_, *parent, parent->size.y / 4)))
             << PathOf(t->object()) << " \"" << t->text << "\" at " << Show(text) << " reaches the ends of "

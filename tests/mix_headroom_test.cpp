@@ -73,7 +73,9 @@ TEST(MixHeadroom, ANewEffectGetsTheRoomLeftUnderTheCeiling) {
     SCOPED_TRACE(c.what);
     const float gain = mix.Fit(effect, c.wanted, c.now, c.playing);
     EXPECT_NEAR(gain, c.gain, 1e-4);
-    if (gain > 0) EXPECT_LE(mix.Committed(c.now, c.playing) + effect.Peak() * gain, MixHeadroom::kCeiling + 0.5);
+    if (gain > 0) {
+      EXPECT_LE(mix.Committed(c.now, c.playing) + effect.Peak() * gain, MixHeadroom::kCeiling + 0.5);
+    }
   }
 }
 

@@ -333,7 +333,9 @@ TEST_F(WonCelebration, ThePatientRecoversTheStarsComeOneByOneAndTheMovesLeftGetA
     if (i->object().name().rfind("Spare", 0) == 0 && i->object().localScale.x > 0.5f) ++sparks;
   EXPECT_EQ(sparks, std::min(moves, 6));
   EXPECT_EQ(Heard("spare"), std::min(moves, 6));
-  if (moves > 0) EXPECT_NE(movesLeft->text.find(std::to_string(moves)), std::string::npos);
+  if (moves > 0) {
+    EXPECT_NE(movesLeft->text.find(std::to_string(moves)), std::string::npos);
+  }
   EXPECT_EQ(state->score, score) << "the flourish gives no points";
   EXPECT_EQ(state->currentHospital->GetPatientStars(state->CurrentPatient()), stored);
 }

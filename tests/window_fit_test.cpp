@@ -202,7 +202,9 @@ TEST(WindowFit, F11FillsTheScreenAndF11AgainGivesTheWindowBackAsItWas) {
     // The game's picture is on the screen, not a dark margin.
     EXPECT_GT(look.designBrightness, 60);
     // Beside it, the backdrop goes on: no black bars.
-    if (look.barBrightness >= 0) EXPECT_GT(look.barBrightness, 60);
+    if (look.barBrightness >= 0) {
+      EXPECT_GT(look.barBrightness, 60);
+    }
   }
   const Look &before = watcher.looks[0], &full = watcher.looks[1], &after = watcher.looks[2];
   EXPECT_FALSE(before.place.fullscreen);

@@ -42,7 +42,9 @@ TEST(WindowPlace, KeptPlaceIsUsedOnlyOnAConnectedDisplayThatHoldsIt) {
     const WindowPlace kept{c.rect, true};
     const std::optional<WindowPlace> got = UsablePlace(kept, c.displays);
     EXPECT_EQ(got.has_value(), c.used) << c.what;
-    if (got) EXPECT_EQ(*got, kept) << c.what;
+    if (got) {
+      EXPECT_EQ(*got, kept) << c.what;
+    }
   }
 }
 
