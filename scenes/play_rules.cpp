@@ -88,7 +88,8 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   s.figureAnchor = &Obj(hud, "FigureAnchor", {-255, 515, 0});
 
   auto& names = rules.Add<PatientNameController>();
-  names.patientName = &MakeText(hud, "PatientName", "", {10, 606, 0}, 36, kWhite, 360);
+  // Dark letters: white on the light blue of the bar read at about 2.3:1.
+  names.patientName = &MakeText(hud, "PatientName", "", {10, 606, 0}, 36, kInk, 360);
   // The word's colours (green, yellow, red) read only on a near-black chip.
   MakeImage(hud, "DifficultyChip", "label_chip", {10, 567, 0}, 200, 34).preserveAspect = false;
   names.difficulty = &MakeText(hud, "Difficulty", "", {10, 567, 0}, 24, kWhite, 180);
@@ -96,7 +97,7 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   // What is being treated: the sickness's name with "2 of 4", and a strip
   // of one segment per sickness along the bottom of the header.
   auto& progress = rules.Add<SicknessProgress>();
-  progress.label = &MakeText(hud, "SicknessLabel", "", {30, 531, 0}, 24, kWhite, 420);
+  progress.label = &MakeText(hud, "SicknessLabel", "", {30, 531, 0}, 24, kInk, 420);
   progress.cured = SpriteNamed("progress_done");
   progress.current = SpriteNamed("progress_now");
   progress.toCome = SpriteNamed("progress_todo");

@@ -119,10 +119,12 @@ struct Screen {
 };
 
 // In a level only these are measured here: the out-of-moves offer, the treatment plan, the ads'
-// cards, the "+5" and the difficulty word; the rest of the play screen is
-// measured with the play screen.
+// cards, the "+5" and the difficulty word; the header's other words (the
+// patient) where no dialog dims them.
 const char* const kLevelTextsMeasured[] = {"LostDialog", "ObjectiveDialog", "SimulatedAd", "MovesAwardedPop",
                                            "Hud/Difficulty"};
+const char* const kHeaderTexts[] = {"Hud/PatientName"};
+constexpr const char* kUndimmedLevelScreen = "moves-awarded";
 
 bool Measured(bool inLevel, const std::string& path) {
   if (!inLevel) return true;
@@ -369,7 +371,11 @@ TEST_P(MenuScreens, EveryTextStandsOutFromWhatIsBehindIt) {
     for (Text* t : texts) {
       for (const char* id : kPlacementIds)
         EXPECT_EQ(t->text.find(id), std::string::npos) << PathOf(t->object()) << " shows \"" << t->text << "\"";
-      if (t->text.empty() || !t->object().hasRect || !Measured(inLevel, PathOf(t->object()))) continue;
+      const std::string path = PathOf(t->object());
+      const bool header = inLevel && std::string(screen.name) == kUndimmedLevelScreen &&
+                          std::any_of(std::begin(kHeaderTexts), std::end(kHeaderTexts),
+                                      [&](const char* part) { return path.find(part) != std::string::npos; });
+      if (t->text.empty() || !t->object().hasRect || !(header || Measured(inLevel, path))) continue;
       // A text on its way in or out (a fade, the list's edges) is read once it is whole.
       if (EffectiveAlpha(t->object()) * t->color.a < 0.99f) continue;
       const Rgb ink{t->color.r, t->color.g, t->color.b};

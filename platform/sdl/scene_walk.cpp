@@ -300,7 +300,11 @@ void SceneWalk::DrawHighlight(const Viewport& view, const CursorHighlight& h) {
       h.centre.x + h.size.x / 2 + out, h.centre.y + h.size.y / 2 + out, nullptr);
   const Vec2 tl = view.screen.Apply(h.centre.x - h.size.x / 2, h.centre.y + h.size.y / 2);
   const Vec2 br = view.screen.Apply(h.centre.x + h.size.x / 2, h.centre.y - h.size.y / 2);
-  CursorFrame f{tl, br, std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale), h.picked};
+  CursorFrame f;
+  f.topLeft = tl;
+  f.bottomRight = br;
+  f.thickness = std::max(2.0f, (h.picked ? 7.0f : 5.0f) * view.scale);
+  f.picked = h.picked;
   if (h.ring) {
     const float k = view.scale;
     f.ring = true;
