@@ -1,7 +1,6 @@
 #include "app/lib/windowed.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "menus/main_controller.h"
 #include "menus/quit_dialog.h"
 #include "platform/audio_service.h"
+#include "platform/clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/asset_paths.h"
 #include "platform/sdl/frame_loop.h"
@@ -118,8 +118,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
       SdlAudio::OpenInPlaceOfSilent(r.session.engine(), r.assetsDir + "/sounds");
     }
     r.screensaver.Apply(r.backend, r.input);
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    r.windowMemory.Note(r.backend.windowPlace(), std::chrono::duration<double>(now).count());
+    r.windowMemory.Note(r.backend.windowPlace(), MonotonicSeconds());
     if (probe) probe(r.session, r.backend);
   };
   FramePacing pacing;

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/sdl/raster_jobs.h"
 
 #include <SDL_image.h>
@@ -16,12 +17,6 @@
 
 namespace wm {
 namespace {
-
-uint64_t MonotonicNs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
 
 /// A surface over pixels read from the cache, which it owns from now on.
 std::shared_ptr<SDL_Surface> SurfaceOver(RasterPixels&& pixels) {

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -32,15 +33,6 @@
 
 namespace wm {
 namespace {
-
-/// Nanoseconds on the monotonic clock, for durations. The frame report
-/// stamps with it too: the scripts that time the game read the same clock
-/// (bench/monotonic_now.c), and the wall clock may jump while they measure.
-uint64_t MonotonicNs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
 
 SDL_Rect ToSdl(const IRect& r) { return {r.x, r.y, r.w, r.h}; }
 
