@@ -1,25 +1,22 @@
-#include "platform/clock.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/output_file.h"
 #include "platform/quote.h"
 #include "platform/scene_object.h"
 #include "platform/sdl/copy_cache.h"
 #include "platform/sdl/draw_list.h"
+#include "platform/sdl/frame_report.h"
+#include "platform/sdl/idle_watch.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/scene_walk.h"
 #include "platform/sdl/sdl_input.h"
@@ -35,20 +32,6 @@ namespace wm {
 namespace {
 
 SDL_Rect ToSdl(const IRect& r) { return {r.x, r.y, r.w, r.h}; }
-
-/// Events a person made: keys, the mouse, fingers and controllers.
-bool IsInput(Uint32 type) {
-  switch (type) {
-    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
-    case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION:
-    case SDL_JOYBUTTONDOWN: case SDL_JOYBUTTONUP: case SDL_JOYAXISMOTION: case SDL_JOYHATMOTION:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -69,10 +52,10 @@ struct SdlBackend::Impl {
   WindowMode mode;
   DrawStats stats;
   SceneWalk walk;
+  IdleWatch idle;
+  FrameReport report;
 
   Engine* lastEngine = nullptr;
-  uint64_t lastInputMs = 0;
-  std::optional<bool> screensaverAllowed;  // as last set; SDL blocks it when its video starts
   uint64_t drawSerial = 0;
   uint64_t lastHash = 0;
   bool dirty = true;
@@ -92,11 +75,6 @@ struct SdlBackend::Impl {
   const Engine* lastItemsEngine = nullptr;
   std::vector<SDL_Rect> repainted;
   std::optional<Highlight> highlight;
-
-  // Frame report for the benchmarks (WM_FRAME_REPORT).
-  bool report = false;
-  uint64_t lastReportNs = 0;
-  long loops = 0;
 
   bool Open(const BackendOptions& o);
   void Close();
@@ -120,7 +98,6 @@ struct SdlBackend::Impl {
   }
   bool FrameIsFresh(const Engine& e) const { return frameFresh && frameEngine == &e && frameCount == e.frameCount(); }
   void PaintWhole();
-  void Report();
 };
 
 void SdlBackend::Impl::PaintWhole() {
@@ -135,11 +112,10 @@ void SdlBackend::Impl::PaintWhole() {
 }
 
 bool SdlBackend::Impl::Open(const BackendOptions& o) {
-  report = std::getenv("WM_FRAME_REPORT") != nullptr;
+  report.Open();
   if (!target.Open(o)) return false;
   mode.Attach(target.window);
-  lastInputMs = SDL_GetTicks64();
-  screensaverAllowed.reset();
+  idle.Reset();
   if (target.window && (o.fullscreen || (o.place && o.place->fullscreen))) mode.SetFullscreen(true);
   copies.SetRenderer(target.renderer);
   sprites.Open(target.renderer, &copies, {o.assetsDir, o.rasterCacheDir, o.rasterCacheAfterNs, o.rasterThreads},
@@ -183,22 +159,6 @@ void SdlBackend::Impl::UpdateGeometry() {
   frameFresh = false;
 }
 
-void SdlBackend::Impl::Report() {
-  const uint64_t now = MonotonicNs();
-  if (stats.framesPresented == 1) {
-    std::fprintf(stderr, "wm-first-frame %llu\n", static_cast<unsigned long long>(now));
-    lastReportNs = now;
-  } else if (now - lastReportNs >= 1000000000ull) {
-    // Draw calls and overdraw (pixels filled per screen pixel) of the last frame ride along.
-    const double screenPx = std::max(1.0, static_cast<double>(view.pw) * view.ph);
-    // Then the copies of pictures made so far, whose rate is the copy cache's cost.
-    std::fprintf(stderr, "wm-frames %llu %ld %ld %d %.2f %ld\n", static_cast<unsigned long long>(now),
-                 stats.framesPresented, loops, stats.drawCalls, stats.pixelsFilled / screenPx, copies.copiesMade());
-    lastReportNs = now;
-  }
-  std::fflush(stderr);
-}
-
 // ============================================================================
 // Public face
 
@@ -220,14 +180,14 @@ bool SdlBackend::isOpen() const { return impl_->open; }
 
 bool SdlBackend::PumpEvents(Engine& engine) {
   Impl& m = *impl_;
-  ++m.loops;
+  m.report.CountLoop();
   m.frameFresh = false;  // input may change the scene
   m.lastEngine = &engine;
   m.UpdateGeometry();
   if (m.target.videoInit || m.target.eventsInit) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-      if (IsInput(ev.type)) m.lastInputMs = SDL_GetTicks64();
+      m.idle.Saw(ev);
       const SdlInput::Effects fx = m.input.Handle(engine, ev, m.target.window, m.view);
       if (fx.toggleFullscreen) m.mode.Toggle();
       if (fx.displayChanged) m.mode.DisplayChanged();
@@ -313,7 +273,9 @@ void SdlBackend::Present() {
   m.target.Present(m.repainted, m.presentNothing);
   m.drawnSincePresent = false;
   ++m.stats.framesPresented;
-  if (m.report) m.Report();
+  if (m.report.on()) {
+    m.report.AfterPresent(m.stats, static_cast<double>(m.view.pw) * m.view.ph, m.copies.copiesMade());
+  }
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
@@ -333,64 +295,9 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
       return false;
     }
   }
-  // The PNG is made in memory and written through OutputFile, which checks
-  // every write and the close and renames the file into place only when all
-  // went well: a full disk leaves no cut picture and keeps the old one.
-  struct Memory {
-    std::string bytes;
-    size_t pos = 0;
-  } png;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    SDL_FreeSurface(shot);
-    return false;
-  }
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &png;
-  rw->size = [](SDL_RWops* c) -> Sint64 {
-    return static_cast<Sint64>(static_cast<Memory*>(c->hidden.unknown.data1)->bytes.size());
-  };
-  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET   ? 0
-                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(mem.pos)
-                                                : static_cast<Sint64>(mem.bytes.size());
-    if (base + offset < 0) return SDL_SetError("seek before the start");
-    mem.pos = static_cast<size_t>(base + offset);
-    return static_cast<Sint64>(mem.pos);
-  };
-  rw->read = [](SDL_RWops* c, void* ptr, size_t size, size_t n) -> size_t {
-    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
-    if (size == 0 || mem.pos >= mem.bytes.size()) return 0;
-    const size_t count = std::min(n, (mem.bytes.size() - mem.pos) / size);
-    std::memcpy(ptr, mem.bytes.data() + mem.pos, count * size);
-    mem.pos += count * size;
-    return count;
-  };
-  rw->write = [](SDL_RWops* c, const void* ptr, size_t size, size_t n) -> size_t {
-    Memory& mem = *static_cast<Memory*>(c->hidden.unknown.data1);
-    const size_t bytes = size * n;
-    if (mem.bytes.size() < mem.pos + bytes) mem.bytes.resize(mem.pos + bytes);
-    std::memcpy(mem.bytes.data() + mem.pos, ptr, bytes);
-    mem.pos += bytes;
-    return n;
-  };
-  rw->close = [](SDL_RWops* c) -> int {
-    SDL_FreeRW(c);
-    return 0;
-  };
-  const bool encoded = IMG_SavePNG_RW(shot ? shot : m.target.surface, rw, 1) == 0;
+  const bool written = WritePngFile(shot ? shot : m.target.surface, pngPath);
   SDL_FreeSurface(shot);
-  if (!encoded) {
-    std::fprintf(stderr, "wardmatch: cannot write %s (%s)\n", Escaped(pngPath).c_str(), IMG_GetError());
-    return false;
-  }
-  OutputFile out;
-  if (!out.Open(pngPath) || !out.Write(png.bytes) || !out.Commit()) {
-    std::fprintf(stderr, "wardmatch: %s\n", out.error().c_str());
-    return false;
-  }
-  return true;
+  return written;
 }
 
 bool SdlBackend::WaitEvents(int timeoutMs) {
@@ -412,15 +319,9 @@ void SdlBackend::SetFullscreen(bool on) {
 bool SdlBackend::fullscreen() const { return impl_->mode.fullscreen(); }
 
 void SdlBackend::AllowScreensaver(bool allow) {
-  Impl& m = *impl_;
-  if (!m.target.window || m.screensaverAllowed == allow) return;
-  m.screensaverAllowed = allow;
-  if (allow) SDL_EnableScreenSaver();
-  else SDL_DisableScreenSaver();
+  if (impl_->target.window) impl_->idle.AllowScreensaver(allow);
 }
-double SdlBackend::secondsSinceInput() const {
-  return static_cast<double>(SDL_GetTicks64() - impl_->lastInputMs) / 1000.0;
-}
+double SdlBackend::secondsSinceInput() const { return impl_->idle.secondsSinceInput(); }
 WindowPlace SdlBackend::windowPlace() const { return impl_->mode.Place(); }
 
 void SdlBackend::SetHighlight(std::optional<Highlight> highlight) {
