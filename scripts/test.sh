@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command. Builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test (the desktop-file, manual and
-# window checks among them), the fuzz regression (scripts/fuzz.sh), the
+# window checks among them), the thread-sanitizer run of the worker pool
+# (scripts/tsan.sh), the fuzz regression (scripts/fuzz.sh), the
 # Debian package round trip with lintian (scripts/deb_roundtrip.sh) and
 # piuparts (scripts/piuparts.sh); the last two need root or sudo and say
 # SKIPPED without. Each stage starts with a header and ends with its time.
@@ -66,6 +67,9 @@ awk '/^[0-9]+\/[0-9]+ Testing: / {name = $3}
      reason == 1 {print "  skipped " name ": " $0; reason = 0}
      /: Skipped$/ {reason = 1}' build/asan/Testing/Temporary/LastTest.log
 [ "$status" -eq 0 ] || exit "$status"
+
+stage "thread sanitizer (scripts/tsan.sh)"
+(unset ASAN_OPTIONS UBSAN_OPTIONS; WM_JOBS=$jobs scripts/tsan.sh)
 
 stage "fuzz regression (scripts/fuzz.sh)"
 scripts/fuzz.sh
