@@ -17,7 +17,7 @@ web_packages=(emscripten dpkg-dev tcl libgtest-dev nlohmann-json3-dev fonts-deja
   chromium chromium-driver python3-selenium)
 # The tests, the benchmarks, the fuzz build and the package checks.
 test_packages=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file man-db lintian
-  xvfb xauth x11-utils piuparts debootstrap clang libclang-rt-14-dev llvm)
+  xvfb xauth x11-utils libxtst6 piuparts debootstrap clang libclang-rt-14-dev llvm)
 
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;

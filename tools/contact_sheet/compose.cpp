@@ -71,16 +71,22 @@ std::string ComposeSheet(const std::vector<std::string>& columns, const std::vec
       shots[r].push_back(std::move(s));
     }
   }
-  const int headHeight = 48;
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("cannot start the fonts: ") + TTF_GetError();
+  std::unique_ptr<TTF_Font, FontClose> font(fontFile.empty() ? nullptr : TTF_OpenFont(fontFile.c_str(), 22));
+  // A heading wider than its column wraps: the band above the shots is as
+  // tall as the tallest.
+  int headHeight = 48;
+  for (size_t c = 0; c < columns.size() && font; ++c)
+    if (Surface t{TTF_RenderUTF8_Blended_Wrapped(font.get(), columns[c].c_str(), kInk,
+                                                 static_cast<Uint32>(widths[c] > 0 ? widths[c] : 200))})
+      headHeight = std::max(headHeight, t->h + 20);
+
   int width = kGap + kLabelWidth;
   for (int w : widths) width += w + kGap;
   const int height = headHeight + static_cast<int>(rows.size()) * (cellHeight + kGap) + kGap;
   Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!sheet) return std::string("cannot make the sheet: ") + SDL_GetError();
   SDL_FillRect(sheet.get(), nullptr, SDL_MapRGB(sheet->format, 244, 241, 234));
-
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("cannot start the fonts: ") + TTF_GetError();
-  std::unique_ptr<TTF_Font, FontClose> font(fontFile.empty() ? nullptr : TTF_OpenFont(fontFile.c_str(), 22));
 
   int x = kGap + kLabelWidth;
   for (size_t c = 0; c < columns.size(); ++c) {

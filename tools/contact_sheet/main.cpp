@@ -3,6 +3,10 @@
 // several screen sizes, checks every shot shows something and that the
 // screens differ, and lays them out on one sheet.
 //
+// With --window it plays the same way in the game's real window on a
+// virtual X server (Xvfb) of each size, and the shots are the whole screen
+// as the server shows it: the window as the game opens it, and after F11.
+//
 // Each shot is played in a child process of its own, a few at once: a
 // session keeps process-wide state, and a crash in one shot is then reported
 // without ending the others.
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "platform/sdl/font_lookup.h"
 #include "tools/contact_sheet/compose.h"
 #include "tools/contact_sheet/shots.h"
+#include "tools/contact_sheet/x_server.h"
 
 namespace {
 
@@ -33,8 +39,12 @@ using namespace wm::sheet;
 
 constexpr const char* kUsage =
     "Usage: wardmatch_contact_sheet --out DIR [--sheet FILE] [--sizes WxH,WxH...] [--only NAME,...] [--jobs N]\n"
+    "                               [--window]\n"
     "  Writes DIR/<screen>-<W>x<H>.png for every screen and size, checks them, and with --sheet\n"
-    "  lays them out on one picture. Sizes default to 720x1280,1280x720,1920x1080.\n";
+    "  lays them out on one picture. Sizes default to 720x1280,1280x720,1920x1080.\n"
+    "  --window plays in the game's window on an X server (Xvfb) with a screen of each size and\n"
+    "  writes DIR/<screen>-<W>x<H>-window.png and -fullscreen.png, the screen as the server shows it.\n"
+    "  Without Xvfb it says SKIPPED and exits with 77.\n";
 
 struct Size {
   int w = 0, h = 0;
@@ -70,17 +80,30 @@ std::vector<std::string> SplitNames(const std::string& text) {
 struct Job {
   std::string shot;
   Size size;
-  std::string png;
+  std::string png;      // headless: the shot; in a window: the window's
+  std::string fullPng;  // in a window: after F11
+  std::string display;  // the X server of a window's shot; "" headless
 };
 
-/// Runs the jobs in child processes, `parallel` at once. Returns the failures.
+/// Runs the jobs in child processes, `parallel` at once, and never two on
+/// one X server (their windows would cover each other). Returns the failures.
 int RunJobs(const std::vector<Job>& jobs, unsigned parallel, const std::string& assets) {
   std::map<pid_t, const Job*> running;
-  size_t next = 0;
+  std::vector<bool> started(jobs.size(), false);
+  size_t left = jobs.size();
   int failures = 0;
-  while (next < jobs.size() || !running.empty()) {
-    while (next < jobs.size() && running.size() < parallel) {
-      const Job& job = jobs[next++];
+  auto serverBusy = [&](const std::string& display) {
+    if (display.empty()) return false;
+    for (const auto& [pid, job] : running)
+      if (job->display == display) return true;
+    return false;
+  };
+  while (left > 0 || !running.empty()) {
+    for (size_t i = 0; i < jobs.size() && running.size() < parallel; ++i) {
+      const Job& job = jobs[i];
+      if (started[i] || serverBusy(job.display)) continue;
+      started[i] = true;
+      --left;
       std::fflush(nullptr);
       const pid_t pid = fork();
       if (pid < 0) {
@@ -88,7 +111,14 @@ int RunJobs(const std::vector<Job>& jobs, unsigned parallel, const std::string& 
         return failures + 1;
       }
       if (pid == 0) {
-        const std::string failed = TakeShot(job.shot, job.size.w, job.size.h, assets, job.png);
+        std::string failed;
+        if (job.display.empty()) {
+          failed = TakeShot(job.shot, job.size.w, job.size.h, assets, job.png);
+        } else {
+          setenv("DISPLAY", job.display.c_str(), 1);
+          setenv("SDL_VIDEODRIVER", "x11", 1);
+          failed = TakeWindowShots(job.shot, job.display, assets, job.png, job.fullPng);
+        }
         if (!failed.empty()) std::fprintf(stderr, "contact sheet: %s at %s: %s\n", job.shot.c_str(), job.size.Name().c_str(), failed.c_str());
         std::fflush(nullptr);
         _exit(failed.empty() ? 0 : 1);
@@ -115,6 +145,7 @@ int RunJobs(const std::vector<Job>& jobs, unsigned parallel, const std::string& 
 
 int main(int argc, char** argv) {
   std::string outDir, sheet, only;
+  bool inWindow = false;
   std::vector<Size> sizes = {{720, 1280}, {1280, 720}, {1920, 1080}};
   unsigned jobs = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
@@ -123,6 +154,7 @@ int main(int argc, char** argv) {
     if (a == "--out" && hasValue) outDir = argv[++i];
     else if (a == "--sheet" && hasValue) sheet = argv[++i];
     else if (a == "--only" && hasValue) only = argv[++i];
+    else if (a == "--window") inWindow = true;
     else if (a == "--sizes" && hasValue) {
       if (!ParseSizes(argv[++i], sizes)) {
         std::fprintf(stderr, "contact sheet: --sizes takes WxH,WxH... with sides 64..8192, got %s\n",
@@ -152,40 +184,83 @@ int main(int argc, char** argv) {
   for (const ShotSpec& s : AllShots())
     if (wanted.empty() || std::find(wanted.begin(), wanted.end(), s.name) != wanted.end()) shots.push_back(s);
 
+  // The shots' files: one per size headless; the window and the fullscreen one in a window.
+  struct Column {
+    Size size;
+    std::string heading, suffix;
+  };
+  std::vector<Column> columns;
+  for (const Size& size : sizes) {
+    if (!inWindow) {
+      columns.push_back({size, size.Name(), ""});
+      continue;
+    }
+    columns.push_back({size, size.Name() + " window", "-window"});
+    columns.push_back({size, size.Name() + " fullscreen", "-fullscreen"});
+  }
+  auto pngOf = [&](const ShotSpec& s, const Column& c) { return outDir + "/" + s.name + "-" + c.size.Name() + c.suffix + ".png"; };
+
+  std::vector<std::unique_ptr<XServer>> servers;
+  if (inWindow) {
+    if (!HaveXvfb()) {
+      std::puts("SKIPPED: Xvfb is not installed (apt-get install xvfb)");
+      return 77;
+    }
+    for (const Size& size : sizes) {
+      servers.push_back(std::make_unique<XServer>());
+      if (const std::string failed = servers.back()->Start(size.w, size.h); !failed.empty()) {
+        std::fprintf(stderr, "contact sheet: %s\n", failed.c_str());
+        return 1;
+      }
+    }
+  }
   std::vector<Job> work;
   for (const ShotSpec& s : shots)
-    for (const Size& size : sizes) work.push_back({s.name, size, outDir + "/" + s.name + "-" + size.Name() + ".png"});
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const Size& size = sizes[i];
+      const std::string stem = outDir + "/" + s.name + "-" + size.Name();
+      if (inWindow) work.push_back({s.name, size, stem + "-window.png", stem + "-fullscreen.png", servers[i]->display()});
+      else work.push_back({s.name, size, stem + ".png", "", ""});
+    }
+  // A shot that fails leaves no file behind from an earlier run to be taken for its own.
+  for (const Job& job : work) {
+    fs::remove(job.png, ec);
+    if (!job.fullPng.empty()) fs::remove(job.fullPng, ec);
+  }
   int failures = RunJobs(work, jobs, assets);
+  servers.clear();
 
-  // Every shot shows something, and no two screens of one size look the same.
-  for (const Size& size : sizes) {
+  // Every shot shows something, and no two screens in one column look the same.
+  for (const Column& c : columns) {
     std::map<unsigned long long, std::string> seen;
     for (const ShotSpec& s : shots) {
-      const std::string png = outDir + "/" + s.name + "-" + size.Name() + ".png";
+      const std::string png = pngOf(s, c);
       if (!fs::exists(png)) continue;
-      if (const std::string bad = CheckShot(png, size.w, size.h); !bad.empty()) {
+      if (const std::string bad = CheckShot(png, c.size.w, c.size.h); !bad.empty()) {
         std::fprintf(stderr, "contact sheet: %s: %s\n", png.c_str(), bad.c_str());
         ++failures;
         continue;
       }
       const auto [it, fresh] = seen.emplace(PixelDigest(png), s.name);
       if (!fresh) {
-        std::fprintf(stderr, "contact sheet: %s at %s looks exactly like %s\n", s.name.c_str(), size.Name().c_str(),
+        std::fprintf(stderr, "contact sheet: %s at %s looks exactly like %s\n", s.name.c_str(), c.heading.c_str(),
                      it->second.c_str());
         ++failures;
       }
     }
   }
   if (!sheet.empty()) {
-    std::vector<std::string> columns;
-    for (const Size& size : sizes) columns.push_back(size.Name());
+    std::vector<std::string> headings;
+    for (const Column& c : columns) headings.push_back(c.heading);
     std::vector<SheetRow> rows;
     for (const ShotSpec& s : shots) {
       SheetRow row{s.label, {}};
-      for (const Size& size : sizes) row.pngs.push_back(outDir + "/" + s.name + "-" + size.Name() + ".png");
+      for (const Column& c : columns) row.pngs.push_back(pngOf(s, c));
       rows.push_back(row);
     }
-    if (const std::string failed = ComposeSheet(columns, rows, wm::FindFonts(assets).regular, 360, sheet);
+    // Six columns of whole screens: smaller cells keep the sheet's width readable.
+    const int cellHeight = inWindow ? 270 : 360;
+    if (const std::string failed = ComposeSheet(headings, rows, wm::FindFonts(assets).regular, cellHeight, sheet);
         !failed.empty()) {
       std::fprintf(stderr, "contact sheet: %s\n", failed.c_str());
       ++failures;

@@ -1,7 +1,10 @@
 #include "tools/contact_sheet/shots.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 #include <map>
@@ -18,6 +21,7 @@
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/pointer_input.h"
+#include "platform/sdl/frame_loop.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
 #include "rules/guide_cards.h"
@@ -27,6 +31,8 @@
 #include "rules/play_controller.h"
 #include "state/game_state.h"
 #include "state/guide_progress.h"
+#include "tools/contact_sheet/window_check.h"
+#include "tools/contact_sheet/x_screen.h"
 
 namespace wm::sheet {
 namespace {
@@ -38,7 +44,22 @@ constexpr long kMaxFrames = 60L * 60 * 6;
 // about half a second) before it is captured.
 constexpr long kSettle = 50;
 
-/// A headless run of the game with the steps a shot needs.
+// Set for a shot in a real window (one shot per process): every Run then
+// opens the game's window on the X server and plays in it.
+const std::string* g_windowAssets = nullptr;
+
+/// The game's window, turned by the window's own frame loop (input from the
+/// X server, the step, the draw and present) with the headless run's fixed
+/// step, so the same path reaches the same screen.
+struct Window {
+  SdlBackend backend;
+  std::unique_ptr<FrameLoop> loop;
+  bool stepping = true;  // false holds the game still while the screen is captured
+  long steps = 0;
+  bool paused = false;   // a turn that did not step: paused (focus lost) or closed on the way
+};
+
+/// A run of the game with the steps a shot needs: headless, or in a window.
 class Run {
  public:
   /// Every screen but the guide's own is taken as a player who has seen the
@@ -47,13 +68,41 @@ class Run {
       : session_(options, assetsDir) {
     for (GuideTopic t : kGuideTopics)
       if (std::find(guideStill.begin(), guideStill.end(), t) == guideStill.end()) MarkGuideSeen(engine().prefs(), t);
+    if (g_windowAssets) OpenWindow(*g_windowAssets);
   }
 
   Engine& engine() { return session_.engine(); }
   GameState* state() { return engine().Find<GameState>(); }
+  /// The window, or null headless (or when it could not be opened).
+  Window* window() { return window_.get(); }
 
   void Step(long frames = 1) {
-    for (long i = 0; i < frames; ++i) session_.Frame(kFixedStep);
+    for (long i = 0; i < frames; ++i) {
+      if (!window_) {
+        session_.Frame(kFixedStep);
+        continue;
+      }
+      const long before = window_->steps;
+      window_->loop->Turn();
+      if (window_->steps == before) {
+        // Paused (focus lost): the path goes on, and the shot reports it.
+        window_->paused = true;
+        session_.Frame(kFixedStep);
+      }
+    }
+  }
+  /// Turns the window without stepping the game for `seconds`, or until
+  /// `done` holds; false when it never did.
+  bool Hold(double seconds, const std::function<bool()>& done = {}) {
+    if (!window_) return false;
+    window_->stepping = false;
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
+    while (SDL_GetTicks64() < end) {
+      window_->loop->Turn();
+      if (done && done()) return true;
+      window_->backend.WaitEvents(10);
+    }
+    return !done;
   }
   /// Steps until `done` holds; false when it never did.
   bool Until(const std::function<bool()>& done, long maxFrames = kMaxFrames) {
@@ -94,8 +143,28 @@ class Run {
   long swaps() const { return board_.swapsSent(); }
 
  private:
+  void OpenWindow(const std::string& assetsDir) {
+    auto w = std::make_unique<Window>();
+    BackendOptions bo;
+    bo.assetsDir = assetsDir;  // the size the game picks for the screen it finds
+    bo.vsync = false;          // the path is the same with it, only slower
+    if (!w->backend.Open(bo)) return;
+    Window& win = *w;
+    FrameLoop::Hooks hooks;
+    hooks.step = [this, &win](float) {
+      if (!win.stepping) return;
+      session_.Frame(kFixedStep);
+      ++win.steps;
+    };
+    FramePacing pacing;
+    pacing.targetFps = 0;
+    w->loop = std::make_unique<FrameLoop>(w->backend, engine(), std::move(hooks), pacing);
+    window_ = std::move(w);
+  }
+
   Session session_;
   AutoPlayer board_;
+  std::unique_ptr<Window> window_;  // after the session, which it draws: closed first
 };
 
 Options LevelOptions(int width, int height, int patient, const std::string& ads = "ready") {
@@ -279,6 +348,68 @@ const std::vector<ShotSpec>& AllShots() {
       {"guide-card", "First-time guide: a card"},
   };
   return shots;
+}
+
+namespace {
+
+std::string Place(const ScreenRect& r) {
+  return std::to_string(r.w) + "x" + std::to_string(r.h) + " at " + std::to_string(r.x) + "," + std::to_string(r.y);
+}
+
+/// The screen as the X server shows it, written to `png`, once the window
+/// shows what the game drew there.
+std::string CaptureScreen(Window& w, XScreen& x, const std::string& png) {
+  ScreenRect rect;
+  ScreenPixels screen;
+  if (!x.WindowRect(w.backend.window(), rect)) return "the X server does not know the window";
+  if (!x.Capture(screen)) return "the X server gave no picture of the screen";
+  const std::string drawn = png + ".drawn.png";
+  if (!w.backend.SaveScreenshot(drawn)) return "cannot write " + drawn;
+  const std::string wrong = CompareShown(drawn, screen, rect);
+  std::remove(drawn.c_str());
+  if (!wrong.empty()) return wrong + " (the window is " + Place(rect) + ")";
+  return SavePixels(screen, png);
+}
+
+}  // namespace
+
+std::string TakeWindowShots(const std::string& name, const std::string& display, const std::string& assetsDir,
+                            const std::string& windowPng, const std::string& fullPng) {
+  const auto drivers = Drivers();
+  const auto it = drivers.find(name);
+  if (it == drivers.end()) return "no shot named " + name;
+  XScreen x;
+  if (const std::string failed = x.Open(display); !failed.empty()) return failed;
+  g_windowAssets = &assetsDir;
+  std::unique_ptr<Run> run;
+  const std::string failed = it->second(x.width(), x.height(), assetsDir, run);
+  g_windowAssets = nullptr;
+  if (!failed.empty()) return failed;
+  Window* w = run ? run->window() : nullptr;
+  if (!w) return std::string("cannot open the game's window: ") + SDL_GetError();
+  if (w->paused) return "the window stopped stepping the game on the way to the screen (focus lost, or closed)";
+  // The screen reached, held still: as the window opened, then after F11.
+  run->Hold(0.3);
+  if (const std::string bad = CaptureScreen(*w, x, windowPng); !bad.empty()) return "in the window: " + bad;
+  ScreenRect before;
+  if (!x.WindowRect(w->backend.window(), before)) return "the X server does not know the window";
+  if (!x.Type(w->backend.window(), kKeyF11)) return "cannot type F11 to the window";
+  const ScreenRect whole{0, 0, x.width(), x.height()};
+  ScreenRect shown;
+  if (!run->Hold(5, [&] { return w->backend.fullscreen() && x.WindowRect(w->backend.window(), shown) && shown == whole; }))
+    return "F11 did not fill the screen: the window is " + Place(shown) +
+           (w->backend.fullscreen() ? "" : ", and the game did not take the key");
+  run->Hold(0.3);
+  if (const std::string bad = CaptureScreen(*w, x, fullPng); !bad.empty()) return "in fullscreen: " + bad;
+  // F11 again gives the window back as it was, showing what the game drew.
+  if (!x.Type(w->backend.window(), kKeyF11)) return "cannot type F11 to the window";
+  if (!run->Hold(5, [&] { return !w->backend.fullscreen() && x.WindowRect(w->backend.window(), shown) && shown == before; }))
+    return "F11 again did not give the window back: it is " + Place(shown) + ", it was " + Place(before);
+  run->Hold(0.3);
+  const std::string again = windowPng + ".again.png";
+  const std::string bad = CaptureScreen(*w, x, again);
+  std::remove(again.c_str());
+  return bad.empty() ? "" : "back in the window: " + bad;
 }
 
 std::string TakeShot(const std::string& name, int width, int height, const std::string& assetsDir,

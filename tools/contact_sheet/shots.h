@@ -22,4 +22,13 @@ const std::vector<ShotSpec>& AllShots();
 std::string TakeShot(const std::string& name, int width, int height, const std::string& assetsDir,
                      const std::string& png);
 
+/// Plays shot `name` the same way in the game's real window on the X server
+/// at `display`, then captures the whole screen as the server shows it:
+/// with the window as the game opened it (`windowPng`), and after F11 is
+/// typed (`fullPng`). Each time, what the screen shows in the window must be
+/// what the game drew, at the size the window has, and after F11 the window
+/// must cover the screen. Returns "" or what went wrong; one call per process.
+std::string TakeWindowShots(const std::string& name, const std::string& display, const std::string& assetsDir,
+                            const std::string& windowPng, const std::string& fullPng);
+
 }  // namespace wm::sheet
