@@ -104,6 +104,18 @@ class Run {
     }
     return !done;
   }
+  /// Holds the game still until the window has presented nothing new for
+  /// a few turns (the window mapped and exposed, every raster in), at least
+  /// `seconds` and at most a few.
+  void HoldUntilStill(double seconds) {
+    if (!window_) return;
+    int quiet = 0;
+    Hold(seconds);
+    Hold(3, [&] {
+      quiet = window_->loop->presented() ? 0 : quiet + 1;
+      return quiet >= 10;
+    });
+  }
   /// Steps until `done` holds; false when it never did.
   bool Until(const std::function<bool()>& done, long maxFrames = kMaxFrames) {
     for (long i = 0; i < maxFrames; ++i) {
@@ -389,7 +401,7 @@ std::string TakeWindowShots(const std::string& name, const std::string& display,
   if (!w) return std::string("cannot open the game's window: ") + SDL_GetError();
   if (w->paused) return "the window stopped stepping the game on the way to the screen (focus lost, or closed)";
   // The screen reached, held still: as the window opened, then after F11.
-  run->Hold(0.3);
+  run->HoldUntilStill(0.3);
   if (const std::string bad = CaptureScreen(*w, x, windowPng); !bad.empty()) return "in the window: " + bad;
   ScreenRect before;
   if (!x.WindowRect(w->backend.window(), before)) return "the X server does not know the window";
@@ -399,13 +411,13 @@ std::string TakeWindowShots(const std::string& name, const std::string& display,
   if (!run->Hold(5, [&] { return w->backend.fullscreen() && x.WindowRect(w->backend.window(), shown) && shown == whole; }))
     return "F11 did not fill the screen: the window is " + Place(shown) +
            (w->backend.fullscreen() ? "" : ", and the game did not take the key");
-  run->Hold(0.3);
+  run->HoldUntilStill(0.3);
   if (const std::string bad = CaptureScreen(*w, x, fullPng); !bad.empty()) return "in fullscreen: " + bad;
   // F11 again gives the window back as it was, showing what the game drew.
   if (!x.Type(w->backend.window(), kKeyF11)) return "cannot type F11 to the window";
   if (!run->Hold(5, [&] { return !w->backend.fullscreen() && x.WindowRect(w->backend.window(), shown) && shown == before; }))
     return "F11 again did not give the window back: it is " + Place(shown) + ", it was " + Place(before);
-  run->Hold(0.3);
+  run->HoldUntilStill(0.3);
   const std::string again = windowPng + ".again.png";
   const std::string bad = CaptureScreen(*w, x, again);
   std::remove(again.c_str());
