@@ -188,21 +188,27 @@ const Prefab& PatientButtonPrefab() {
 
 /// Returns the quit button, wired once the dialog it opens is made.
 Button& BuildHomePanel(SceneObject& panel, MainController& menu) {
-  MakeImage(panel, "Plate", "menu_plate", {0, 35, 0}, 640, 860).preserveAspect = false;
+  // The plate reaches under the lowest button shown: the quit button where
+  // quitting is offered (the app decides that before the first scene).
+  // The margin keeps the lowest button clear of the plate's dashed inner frame.
+  constexpr float kPlateTop = 465, kPlateMargin = 45, kButtonHeight = 100, kGuideY = -300, kQuitY = -440;
+  const float plateBottom = (QuitOffered() ? kQuitY : kGuideY) - kButtonHeight / 2 - kPlateMargin;
+  MakeImage(panel, "Plate", "menu_plate", {0, (kPlateTop + plateBottom) / 2, 0}, 640, kPlateTop - plateBottom)
+      .preserveAspect = false;
   MakeImage(panel, "Logo", "logo", {0, 330, 0}, 600, 200);
   MakeText(panel, "GameTitle", "Ward Match", {0, 170, 0}, 76, kInk, 600);
-  MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -40, 0}, 320, 100)
+  MakeButton(panel, "PlayButton", "button_green", Tr("Play"), "icon_play", {0, -20, 0}, 320, kButtonHeight)
       .onClick.Add(menu, "SelectHospital");
-  Button& help = MakeButton(panel, "HelpButton", "button_blue", Tr("How to play"), nullptr, {0, -180, 0}, 320, 100);
+  Button& help = MakeButton(panel, "HelpButton", "button_blue", Tr("How to play"), nullptr, {0, -160, 0}, 320, kButtonHeight);
   auto& link = help.object().Add<GoURL>();
   link.url = kHelpUrl;
   help.onClick.Add(link, "OpenURL");
   // Under the web page, the game's own guide: shown again from the next level.
   // TRANSLATORS: home screen button under "How to play": shows the game's first-time guide again.
-  Button& guide = MakeButton(panel, "GuideButton", "button_blue", Tr("Guide"), "guide_hand", {0, -320, 0}, 320, 100);
+  Button& guide = MakeButton(panel, "GuideButton", "button_blue", Tr("Guide"), "guide_hand", {0, kGuideY, 0}, 320, kButtonHeight);
   guide.onClick.Add(guide.object().Add<GuideReplay>(), "ReplayGuide");
   // TRANSLATORS: the button that ends the game (desktop only).
-  return MakeButton(panel, "QuitButton", "button_blue", Tr("Quit"), nullptr, {0, -460, 0}, 320, 100);
+  return MakeButton(panel, "QuitButton", "button_blue", Tr("Quit"), nullptr, {0, kQuitY, 0}, 320, kButtonHeight);
 }
 
 /// "Quit?" with its two answers, over the whole menu; its controller keeps
