@@ -198,7 +198,9 @@ int main(int argc, char** argv) {
     columns.push_back({size, size.Name() + " window", "-window"});
     columns.push_back({size, size.Name() + " fullscreen", "-fullscreen"});
   }
-  auto pngOf = [&](const ShotSpec& s, const Column& c) { return outDir + "/" + s.name + "-" + c.size.Name() + c.suffix + ".png"; };
+  auto pngOf = [&](const ShotSpec& s, const Column& c) {
+    return outDir + "/" + s.name + "-" + c.size.Name() + c.suffix + ".png";
+  };
 
   std::vector<std::unique_ptr<XServer>> servers;
   if (inWindow) {
@@ -217,10 +219,9 @@ int main(int argc, char** argv) {
   std::vector<Job> work;
   for (const ShotSpec& s : shots)
     for (size_t i = 0; i < sizes.size(); ++i) {
-      const Size& size = sizes[i];
-      const std::string stem = outDir + "/" + s.name + "-" + size.Name();
-      if (inWindow) work.push_back({s.name, size, stem + "-window.png", stem + "-fullscreen.png", servers[i]->display()});
-      else work.push_back({s.name, size, stem + ".png", "", ""});
+      if (inWindow)
+        work.push_back({s.name, sizes[i], pngOf(s, columns[2 * i]), pngOf(s, columns[2 * i + 1]), servers[i]->display()});
+      else work.push_back({s.name, sizes[i], pngOf(s, columns[i]), "", ""});
     }
   // A shot that fails leaves no file behind from an earlier run to be taken for its own.
   for (const Job& job : work) {

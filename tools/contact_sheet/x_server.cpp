@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ std::string XServer::Start(int width, int height) {
   }
   if (pid_ == 0) {
     close(fds[0]);
+    // A tool stopped short (a test's timeout) takes its server with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     // Its chatter (fonts it lacks, the keymap) says nothing about the game.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDERR_FILENO);
