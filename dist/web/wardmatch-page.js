@@ -34,11 +34,6 @@
     fail("This browser cannot run Ward Match: it has no WebAssembly. A current Firefox, Chrome, Edge or Safari can.");
     return;
   }
-  if (!hasWebGL()) {
-    fail("This browser cannot draw Ward Match: WebGL is turned off or missing. Turn on hardware acceleration, " +
-         "or use a current Firefox, Chrome, Edge or Safari.");
-    return;
-  }
 
   const query = new URLSearchParams(location.search);
   const args = [];
@@ -71,7 +66,23 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
+    // The game decodes its own sounds and pictures from the data package;
+    // the browser's decoders would only make <audio> and <img> copies of
+    // each, held the whole time and waited for before the game starts.
+    noAudioDecoding: true,
+    noImageDecoding: true,
     preRun: [function () {
+      // A trial context takes a good tenth of a second, so it is made here,
+      // while the game's code and data are still on their way, not before
+      // they are asked for. Without it the game does not start: main waits
+      // for this dependency, which is then never met.
+      Module.addRunDependency("wm-webgl");
+      if (!hasWebGL()) {
+        fail("This browser cannot draw Ward Match: WebGL is turned off or missing. Turn on hardware acceleration, " +
+             "or use a current Firefox, Chrome, Edge or Safari.");
+        return;
+      }
+      Module.removeRunDependency("wm-webgl");
       const FS = Module.FS;
       FS.mkdirTree(dataDir);
       FS.mount(FS.filesystems.IDBFS, {}, dataDir);
@@ -79,6 +90,7 @@
       Module.addRunDependency("wm-store");
       FS.syncfs(true, function (err) {
         if (err) console.warn("Ward Match: stored progress could not be read:", err);
+        performance.mark("wm-store-read");
         Module.removeRunDependency("wm-store");
       });
     }],
@@ -90,6 +102,7 @@
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
       // "Downloading data... (12/345)" while the data comes in, "" when ready.
+      if (window.wmFailed) return;  // the reason stays alone on the page
       const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
       if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))).toFixed(1) + "%";
       if (text) status.textContent = text.replace(/\.\.\..*/, "…");
@@ -98,14 +111,19 @@
       if (left === 0) Module.setStatus("Starting…");
     },
     onRuntimeInitialized: function () {
+      performance.mark("wm-runtime-ready");
       fill.style.width = "100%";
     },
     postRun: [function () {
+      performance.mark("wm-main-done");
       cover.classList.add("gone");
       canvas.focus();
       // The game's first frame is drawn in the first animation frame after
       // main; this callback runs right after it.
-      requestAnimationFrame(function () { window.wmFirstFrame = performance.now(); });
+      requestAnimationFrame(function () {
+        window.wmFirstFrame = performance.now();
+        performance.mark("wm-first-frame");
+      });
       // The last 600 frame intervals, for the frame-time figure of the benchmarks.
       const times = window.wmFrameTimes = [];
       let last = 0;
@@ -123,4 +141,10 @@
     if (document.visibilityState === "hidden" && Module.FS) syncStore();
   });
   canvas.addEventListener("pointerdown", function () { canvas.focus(); });
+  // Only now: a browser that cannot run the game gets its message above and
+  // nothing that would fail behind it.
+  const game = document.createElement("script");
+  game.src = "wardmatch.js";
+  game.async = true;
+  document.body.appendChild(game);
 })();

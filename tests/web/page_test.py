@@ -4,10 +4,15 @@
 Usage: tests/web/page_test.py BUILD_DIR SHOTS_DIR
 Serves BUILD_DIR on localhost and drives Chromium through chromium-driver
 with real pointer events on the canvas: the page loads and fills the window
-at 9:16, Play leads through the hospitals and patients into a level, a swap
-that matches moves the counters, the built-in player (?autoplay=1&levels=1)
-writes its report into the page, and a reload keeps the stars it earned.
-Screenshots go to SHOTS_DIR. Prints the page-load and frame figures too.
+at 9:16; it offers no Quit; "How to play" opens a new tab; Play leads
+through the hospitals and patients into a level, a swap that matches moves
+the counters, the built-in player (?autoplay=1&levels=1) writes its report
+into the page, and a reload keeps the stars it earned; the sound button
+silences what the page sends to the speakers, also after a reload; the
+canvas follows the window portrait and landscape at the device pixel ratio;
+without WebAssembly or WebGL the page says so and starts nothing.
+Screenshots go to SHOTS_DIR. Prints the page-load and frame figures too
+(bench/web/first_frame.py measures the first frame properly).
 Exits 77 (SKIPPED) only where Chromium cannot run at all.
 """
 import functools
@@ -201,12 +206,89 @@ def box(x0, y0, x1, y1):
     return a, b, c, e
 
 
+def before_load(script):
+    """Runs `script` in every page loaded from now on, ahead of the page's own; returns its id."""
+    return d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})["identifier"]
+
+
+def no_longer(identifier):
+    d.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+
+
+def press(key):
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(d).send_keys(key).perform()
+
+
+def brightness(pic, box_):
+    x0, y0, x1, y1 = box_
+    px = [pic.at(x, y) for y in range(int(y0), int(y1), 6) for x in range(int(x0), int(x1), 6)]
+    return sum(sum(p) for p in px) / max(1, len(px)) / 3
+
+
+# What is heard: SDL plays through a ScriptProcessorNode; every block it hands
+# the browser passes through here, so the page knows the loudest sample sent
+# to the speakers since it last asked (window.wmHeard()).
+EAR = """
+(function () {
+  let peak = 0, blocks = 0;
+  window.wmHeard = function () { const r = [peak, blocks]; peak = 0; blocks = 0; return r; };
+  const AC = window.AudioContext || window.webkitAudioContext;
+  if (!AC) return;
+  const make = AC.prototype.createScriptProcessor;
+  const real = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+  AC.prototype.createScriptProcessor = function () {
+    const node = make.apply(this, arguments);
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", {
+      get: function () { return handler; },
+      set: function (f) {
+        handler = f;
+        real.set.call(node, f && function (e) {
+          f.call(this, e);
+          const out = e.outputBuffer;
+          for (let c = 0; c < out.numberOfChannels; ++c) {
+            const x = out.getChannelData(c);
+            for (let i = 0; i < x.length; ++i) peak = Math.max(peak, Math.abs(x[i]));
+          }
+          ++blocks;
+        });
+      }
+    });
+    return node;
+  };
+})();
+"""
+
+
+def heard(seconds):
+    """The loudest sample played over the next `seconds`, and how many blocks were played."""
+    d.execute_script("window.wmHeard && window.wmHeard()")
+    time.sleep(seconds)
+    return d.execute_script("return window.wmHeard ? window.wmHeard() : [0, 0]")
+
+
 # Where things are on the 720 x 1280 screen (top-left origin).
 PLAY, FIRST_HOSPITAL, FIRST_PATIENT, PLAN_PLAY = (360, 680), (360, 290), (360, 235), (360, 790)
+HOW_TO_PLAY, QUIT_PLACE, TITLE, SOUND = (360, 820), (360, 1100), (360, 470), (650, 80)
 COLS, ROWS = 6, 8
 def cell(c, r):
     return 110 + 100 * c, 440 + 100 * r
 MOVES_DIGITS, SCORE_DIGITS = (310, 170, 400, 230), (540, 170, 680, 230)
+
+# What the browser logs as errors, gathered as the test goes (reading the log empties it).
+console_errors = []
+def console_log():
+    entries = [e["message"] for e in d.get_log("browser") if e.get("level") == "SEVERE" and "favicon" not in e["message"]]
+    console_errors.extend(entries)
+    return entries
+
+
+before_load(EAR)
+# A new tab's address, as the page asked for it (the tab itself finds no network here).
+before_load("""window.wmOpened = []; window.open = (function (open) {
+  return function (url, target) { window.wmOpened.push([String(url), String(target)]); return open.apply(this, arguments); };
+})(window.open);""")
 
 # 1. The page loads, says what it does while loading, and draws its first frame.
 t0 = time.time()
@@ -218,14 +300,66 @@ time.sleep(1.0)
 menu = shot("1-menu")
 vw, vh, s, ox, oy = geometry()
 check(menu.spread(ox + 10, oy + 10, vw - ox - 10, vh - oy - 10) > 200, "the menu is drawn (not one flat colour)")
-if ox > 8:
-    bar = menu.at(ox / 2, vh / 2)
-    check(max(bar) < 40 and menu.spread(0, 0, ox - 2, vh) < 5, f"letterbox bars beside the 9:16 screen ({bar})")
+
+
+def letterboxed(pic, name):
+    """The 9:16 screen sits in the page as in a desktop window: the room goes
+    on beside it on a wide page, flat bars above and below on a tall one."""
+    W, H = pic.w, pic.h
+    s = min(W / 720, H / 1280)
+    x0, y0 = (W - 720 * s) / 2, (H - 1280 * s) / 2
+    if x0 > 8:
+        check(pic.spread(2, H * 0.1, x0 - 2, H * 0.9) > 50, f"{name}: the room goes on beside the screen")
+    if y0 > 8:
+        top, bottom = (0, 0, W, y0 - 2), (0, H - y0 + 2, W, H)
+        check(pic.spread(*top) < 5 and pic.spread(*bottom) < 5, f"{name}: flat bars above and below the screen")
+
+
+letterboxed(menu, "the menu")
 check(d.execute_script("return document.getElementById('cover').classList.contains('gone')"), "the loading screen is gone")
 ratio = d.execute_script("return devicePixelRatio")
 cw, ch = d.execute_script("var c = document.getElementById('canvas'); return [c.width, c.height]")
 check(abs(cw - vw * ratio) <= 2 and abs(ch - vh * ratio) <= 2,
       f"the canvas fills the page at the device pixel ratio ({cw}x{ch} for {vw}x{vh} at {ratio})")
+
+# 1b. A page has no Quit: no button for it on the main menu, and Escape there
+# asks nothing (the tab is the player's to close; a script may not close it).
+home = shot("1-menu")
+# The buttons' blue, from the lower half of "How to play", under its letters.
+blue = sorted(home.at(*to_px(x, HOW_TO_PLAY[1] + 32)) for x in range(230, 500, 15))[9]
+def like_button(p):
+    return sum(abs(a - b) for a, b in zip(p, blue)) < 40
+quit_row = [home.at(*to_px(x, QUIT_PLACE[1] + dy)) for x in range(230, 500, 15) for dy in (-25, 32)]
+check(sum(map(like_button, quit_row)) <= len(quit_row) // 4,
+      f"no Quit button under the others ({sum(map(like_button, quit_row))} of {len(quit_row)} points in the buttons' blue)")
+design = (ox, oy, vw - ox, vh - oy)
+lit = brightness(home, design)
+press("\ue00c")  # Escape
+tap(*QUIT_PLACE)
+time.sleep(1.0)
+asked = shot("1-after-escape")
+check(brightness(asked, design) > 0.85 * lit,
+      f"Escape and a tap where Quit would be ask nothing (brightness {brightness(asked, design):.0f}, was {lit:.0f})")
+
+# 1c. "How to play" opens the help in a new tab; the game's tab stays as it was, and goes on.
+tabs, page_url = d.window_handles, d.current_url
+tap(*HOW_TO_PLAY)
+end = time.time() + 5
+while time.time() < end and len(d.window_handles) == len(tabs):
+    time.sleep(0.1)
+opened = d.execute_script("return window.wmOpened")
+new_tabs = [h for h in d.window_handles if h not in tabs]
+check(len(new_tabs) == 1 and len(opened) == 1 and opened[0][0].startswith("https://") and opened[0][1] == "_blank",
+      f"\"How to play\" opens one new tab ({len(new_tabs)} new, asked for {opened})")
+for h in new_tabs:
+    d.switch_to.window(h)
+    d.close()
+d.switch_to.window(tabs[0])
+a = shot("tmp")
+time.sleep(0.6)
+b = shot("1-after-help")
+check(d.current_url == page_url and b.differs(a, design) > 20 and brightness(b, design) > 0.85 * lit,
+      "the game's tab stays on the menu and goes on drawing")
 
 # 2. Play, the first hospital, the first patient, the plan's Play: a level.
 for where, name in [(PLAY, "2-hospitals"), (FIRST_HOSPITAL, "3-patients"), (FIRST_PATIENT, "4-plan")]:
@@ -236,6 +370,10 @@ for where, name in [(PLAY, "2-hospitals"), (FIRST_HOSPITAL, "3-patients"), (FIRS
     check(after.differs(before, (ox, oy, vw - ox, vh - oy)) > 200, f"a tap leads on to {name[2:]}")
 tap(*PLAN_PLAY, kind="touch")  # a finger, this time
 time.sleep(3.0)  # the plan fades out and the board comes to rest
+shot("5-level-guide")
+# The first level's guide explains the counters on a card over the board; a tap on the header closes it.
+tap(360, 60)
+time.sleep(1.5)
 board = shot("5-level")
 
 # 3. A swap that matches: read the pills' colours, find a swap that lines up three, make it.
@@ -334,6 +472,93 @@ if report is not None and stars > 0:
 else:
     check(False, "the built-in player earned no star to look for after the reload")
 
+# 6. The sound button silences the game, as on the desktop, and a reload keeps it so.
+def menu_loaded(what):
+    d.get(base + "/index.html")
+    wait_for("return window.wmFirstFrame", 90, what)
+    time.sleep(1.0)
+    tap(*TITLE)  # browsers start a page's sound with its first touch or click
+    time.sleep(0.3)
+
+
+def icon_box():
+    return box(SOUND[0] - 50, SOUND[1] - 50, SOUND[0] + 50, SOUND[1] + 50)
+
+
+menu_loaded("the first frame for the sound")
+peak, blocks = heard(1.5)
+if blocks == 0:
+    print("SKIPPED: the sound checks (this Chromium plays no audio blocks at all)", flush=True)
+else:
+    check(peak > 0.005, f"the menu's music is heard (peak {peak:.3f} over {blocks} blocks)")
+    sound_on = shot("9-sound-on")
+    syncs = d.execute_script("return window.wmSyncs || 0")
+    tap(*SOUND)
+    time.sleep(0.4)
+    peak, blocks = heard(1.5)
+    check(blocks > 0 and peak == 0, f"the sound button silences the game (peak {peak:.4f} over {blocks} blocks)")
+    sound_off = shot("10-sound-off")
+    check(sound_off.differs(sound_on, icon_box()) > 20, "the sound button shows the sound is off")
+    wait_for(f"return (window.wmSyncs || 0) > {syncs}", 10, "the sound setting's copy to IndexedDB")
+    menu_loaded("the first frame after the reload with the sound off")
+    peak, blocks = heard(1.5)
+    check(blocks > 0 and peak == 0, f"after a reload the game stays silent (peak {peak:.4f} over {blocks} blocks)")
+    kept = shot("11-sound-off-after-reload")
+    check(kept.differs(sound_off, icon_box()) * 4 < kept.differs(sound_on, icon_box()),
+          "after a reload the sound button still shows the sound off")
+    tap(*SOUND)
+    time.sleep(0.4)
+    peak, blocks = heard(1.5)
+    check(peak > 0.005, f"the sound button brings the sound back (peak {peak:.3f} over {blocks} blocks)")
+
+# 7. The canvas follows the window, turned either way, at the device pixel
+# ratio; the 9:16 screen sits in it as in a desktop window: the room carried
+# on beside it when wide, bars above and below when tall.
+for w, h, ratio in [(720, 1280, 1), (1280, 720, 1), (1920, 1080, 1), (390, 844, 2), (844, 390, 2)]:
+    portrait = h > w
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": w, "height": h, "deviceScaleFactor": ratio, "mobile": False,
+        "screenOrientation": {"type": "portraitPrimary" if portrait else "landscapePrimary",
+                              "angle": 0 if portrait else 90}})
+    time.sleep(1.0)
+    name = f"12-{w}x{h}" + (f"@{ratio}x" if ratio != 1 else "")
+    cw, ch = d.execute_script("var c = document.getElementById('canvas'); return [c.width, c.height]")
+    check((cw, ch) == (w * ratio, h * ratio), f"{name}: the canvas backing is {cw}x{ch}, for {w * ratio}x{h * ratio}")
+    pic = shot(name)
+    W, H = pic.w, pic.h
+    s = min(W / 720, H / 1280)
+    x0, y0 = (W - 720 * s) / 2, (H - 1280 * s) / 2
+    check((W, H) == (w * ratio, h * ratio), f"{name}: the screenshot is {W}x{H}")
+    check(pic.spread(x0 + 4, y0 + 4, W - x0 - 4, H - y0 - 4) > 200, f"{name}: the game is drawn")
+    # Its top-right corner has the sound button, at the scale of the screen.
+    check(pic.spread(x0 + 600 * s, y0 + 30 * s, x0 + 700 * s, y0 + 130 * s, 2) > 300,
+          f"{name}: the sound button is in the screen's top-right corner")
+    letterboxed(pic, name)
+d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+console_log()
+
+# 8. Without WebAssembly or WebGL the page says so, and starts nothing.
+for name, script, word in [
+        ("13-no-webassembly", "delete window.WebAssembly;", "WebAssembly"),
+        ("14-no-webgl", """HTMLCanvasElement.prototype.getContext = (function (get) {
+           return function (kind) { return /webgl/i.test(kind) ? null : get.apply(this, arguments); };
+         })(HTMLCanvasElement.prototype.getContext);""", "WebGL")]:
+    ident = before_load(script)
+    d.get(base + "/index.html")
+    time.sleep(1.5)
+    said = d.execute_script("var p = document.getElementById('problem'); "
+                            "return p.hidden || !p.getClientRects().length ? '' : p.textContent")
+    check(word in said and d.execute_script("return !window.wmFirstFrame"),
+          f"{name[3:]}: the page says {said!r}")
+    pic = shot(name)
+    r = d.execute_script("var b = document.getElementById('problem').getBoundingClientRect(); "
+                         "return [b.left, b.top, b.right, b.bottom]")
+    check(pic.spread(*r, 2) > 100, f"{name[3:]}: the message can be seen on the page")
+    logs = d.get_log("browser")
+    errors = [e["message"] for e in logs if e.get("level") == "SEVERE" and "favicon" not in e["message"]]
+    check(not errors, f"{name[3:]}: no errors besides the message" + (": " + " | ".join(errors[:2]) if errors else ""))
+    no_longer(ident)
+
 # Figures, not checks: the minimal SDL2 page's first frame beside the game's,
 # and what the page downloads, compressed as a web server sends it.
 d.get(base + "/floor.html")
@@ -350,8 +575,8 @@ for name in ("wardmatch.js", "wardmatch.wasm", "wardmatch.data", "wardmatch-page
     print(f"figure: {name} {len(raw) / 1e6:.2f} MB, {packed / 1e6:.2f} MB compressed", flush=True)
 print(f"figure: download {total / 1e6:.2f} MB compressed", flush=True)
 
-logs = [e["message"] for e in d.get_log("browser") if e.get("level") == "SEVERE" and "favicon" not in e["message"]]
-check(not logs, "no errors on the console" + (": " + " | ".join(logs[:3]) if logs else ""))
+console_log()
+check(not console_errors, "no errors on the console" + (": " + " | ".join(console_errors[:3]) if console_errors else ""))
 d.quit()
 server.shutdown()
 shutil.rmtree(profile, ignore_errors=True)
