@@ -60,7 +60,12 @@ std::string ReadFile(const std::string& path) {
   if (!fs::is_regular_file(path, ec)) Fail(path, "(file)", "is missing or not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path, "(file)", "cannot be opened for reading");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks, not a character at a time: that is slow enough to show in
+  // the browser build's start-up.
+  std::string bytes;
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    bytes.append(block.data(), static_cast<size_t>(in.gcount()));
   if (in.bad()) Fail(path, "(file)", "could not be read to the end");
   return bytes;
 }

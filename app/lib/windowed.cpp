@@ -75,6 +75,7 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
     WindowMemory windowMemory;
     std::unique_ptr<FrameLoop> loop;
     bool audioOpen = false;
+    bool drawnBefore = false;  // a turn before this one presented a picture
     bool quitAsked = false;
     int rc = 0;
   };
@@ -113,10 +114,13 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
     // The sound system can take a good part of a second to find (or not find)
     // a device, so it opens once the first frame is on screen; until then a
     // silent service notes the music asked for, and the real one takes it over.
-    if (!r.audioOpen && r.loop->presents() > 0) {
+    // A browser shows a frame only when the turn that drew it has returned,
+    // so it is the turn after the first present that opens it.
+    if (!r.audioOpen && r.drawnBefore) {
       r.audioOpen = true;
       SdlAudio::OpenInPlaceOfSilent(r.session.engine(), r.assetsDir + "/sounds");
     }
+    r.drawnBefore = r.loop->presents() > 0;
     r.screensaver.Apply(r.backend, r.input);
     r.windowMemory.Note(r.backend.windowPlace(), MonotonicSeconds());
     if (probe) probe(r.session, r.backend);
