@@ -8,6 +8,11 @@ namespace wm {
 /// expects one; on a page, leaving is the browser's business.
 bool HostOffersQuit();
 
+/// Whether the game's window shows an icon of its own (title bars, task
+/// switchers). A page has none: the tab shows the page's icon, so the
+/// picture is not even made there.
+bool HostShowsWindowIcon();
+
 /// Called after each write the progress store has committed. On a desktop
 /// the commit is on disk already; in a browser the file lives in memory and
 /// this hands it to the browser's own storage.

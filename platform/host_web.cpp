@@ -6,6 +6,8 @@ namespace wm {
 
 bool HostOffersQuit() { return false; }
 
+bool HostShowsWindowIcon() { return false; }
+
 void HostStoreCommitted() {
   // The page's store folder is IndexedDB behind an in-memory file system:
   // the page copies it over (wmStoreCommitted in index.html, which also

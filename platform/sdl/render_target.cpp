@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/host.h"
 #include "platform/sdl/window_mode.h"
 
 namespace wm {
@@ -149,7 +150,8 @@ bool RenderTarget::Open(const BackendOptions& o) {
     }
     SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
     // The desktop icon's picture, for title bars and task switchers.
-    if (SDL_RWops* rw = SDL_RWFromFile((o.assetsDir + "/art/icon.svg").c_str(), "rb")) {
+    SDL_RWops* rw = HostShowsWindowIcon() ? SDL_RWFromFile((o.assetsDir + "/art/icon.svg").c_str(), "rb") : nullptr;
+    if (rw) {
       if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);

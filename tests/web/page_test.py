@@ -559,13 +559,9 @@ for name, script, word in [
     check(not errors, f"{name[3:]}: no errors besides the message" + (": " + " | ".join(errors[:2]) if errors else ""))
     no_longer(ident)
 
-# Figures, not checks: the minimal SDL2 page's first frame beside the game's,
-# and what the page downloads, compressed as a web server sends it.
-d.get(base + "/floor.html")
-floor = wait_for("return window.wmFirstFrame", 60, "the minimal SDL2 page's first frame")
-if first and floor:
-    print(f"figure: first frame: game {first:.0f} ms, minimal SDL2 page {floor:.0f} ms, ratio {first / floor:.2f}",
-          flush=True)
+# Figures, not checks: what the page downloads, compressed as a web server
+# sends it. (The first-frame figure above is one load in a browser just
+# started; bench/web/first_frame.py sets it beside the minimal SDL2 page.)
 total = 0
 for name in ("wardmatch.js", "wardmatch.wasm", "wardmatch.data", "wardmatch-page.js", "index.html"):
     with open(os.path.join(BUILD, name), "rb") as f:
