@@ -269,8 +269,8 @@ def heard(seconds):
 
 
 # Where things are on the 720 x 1280 screen (top-left origin).
-PLAY, FIRST_HOSPITAL, FIRST_PATIENT, PLAN_PLAY = (360, 680), (360, 290), (360, 235), (360, 790)
-HOW_TO_PLAY, QUIT_PLACE, TITLE, SOUND = (360, 820), (360, 1100), (360, 470), (650, 80)
+PLAY, FIRST_HOSPITAL, FIRST_PATIENT, PLAN_PLAY = (360, 660), (360, 290), (360, 235), (360, 790)
+HOW_TO_PLAY, QUIT_PLACE, TITLE, SOUND = (360, 800), (360, 1080), (360, 470), (650, 80)
 COLS, ROWS = 6, 8
 def cell(c, r):
     return 110 + 100 * c, 440 + 100 * r
