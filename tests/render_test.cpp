@@ -62,6 +62,12 @@ class RenderTest : public ::testing::Test {
              "fill=\"#0000ff\"/>");
     WriteSvg(dir_ / "art" / "rt_unused.svg", 100, 100, "<rect width=\"100\" height=\"100\" fill=\"#123456\"/>");
     WriteSvg(dir_ / "art" / "particle_dot.svg", 16, 16, "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>");
+    // One plain rectangle (rasterised small and stretched), and its twin in
+    // two rectangles, which is rasterised at the size drawn.
+    WriteSvg(dir_ / "art" / "rt_flat.svg", 8, 8, "<rect width=\"8\" height=\"8\" fill=\"#204080\"/>");
+    WriteSvg(dir_ / "art" / "rt_flat_twin.svg", 720, 1280,
+             "<rect width=\"720\" height=\"1280\" fill=\"#204080\"/><rect width=\"720\" height=\"1280\" "
+             "fill=\"#204080\"/>");
     BackendOptions o;
     o.headless = true;
     o.width = kW;
@@ -269,6 +275,82 @@ TEST_F(RenderTest, SmallPicturesTurnInCoarseStepsAndKeepTheirCopyBigOnesTurnByTh
   EXPECT_EQ(backend_.stats().spritesRasterised, rasters);
 }
 
+TEST_F(RenderTest, PicturesThatMeetEachAngleOnceHoldAFramesCopiesThoseThatSwingBackKeepTheirs) {
+  // Pills tumbling past meet each held angle once: keeping their copies buys
+  // nothing, so no more than about a frame's worth may be held. A body that
+  // swings to and fro comes back to its angles: those are kept, and once
+  // they are, swinging makes no more copies.
+  // Each pill a size of its own, as the menu's are: pills of one size share their copies.
+  std::vector<SceneObject*> pills;
+  size_t pillCopies = 0;  // the bytes of a copy of each, turned the widest
+  for (int i = 0; i < 24; ++i) {
+    const float w = 100.0f + 4.0f * static_cast<float>(i), h = w / 2;
+    pills.push_back(&AddImage(("pill" + std::to_string(i)).c_str(), "rt_halves",
+                              {-300.0f + 120.0f * static_cast<float>(i % 6), 500.0f - 120.0f * static_cast<float>(i / 6)},
+                              {w, h}));
+    const size_t side = static_cast<size_t>((w + h) / 2 * 0.7072f) + 3;  // at half scale, with the room around
+    pillCopies += side * side * 4;
+  }
+  SceneObject& body = AddImage("body", "rt_halves", {0, -250}, {600, 300});
+  auto settle = [&] {
+    for (int n = 0, last = -1; n < 40 && backend_.stats().spritesRasterised != last; ++n) {
+      last = backend_.stats().spritesRasterised;
+      Draw();
+    }
+  };
+  settle();
+  size_t most = 0;
+  for (int draw = 0; draw < 160; ++draw) {  // two thirds of a turn, a held angle every 4 draws
+    // Never a whole turn exactly, which is drawn unturned.
+    for (size_t i = 0; i < pills.size(); ++i)
+      pills[i]->localRotation = 1.5f * static_cast<float>(draw) + 7.0f * static_cast<float>(i) + 0.25f;
+    Draw();
+    most = std::max(most, backend_.stats().turnedBytes);
+  }
+  EXPECT_LE(most, 2 * pillCopies) << "two copies a pill at most: the angle drawn and the one before";
+  EXPECT_EQ(backend_.stats().keptTurnedBytes, 0u) << "no pill came back to an angle";
+
+  for (SceneObject* p : pills) p->SetActive(false);
+  const auto swing = [&] {
+    for (int d = 0; d <= 40; ++d) {
+      body.localRotation = static_cast<float>(d <= 20 ? d : 40 - d);
+      Draw();
+    }
+  };
+  const long before = backend_.stats().copiesMade;
+  swing();
+  swing();
+  const long twoSwings = backend_.stats().copiesMade - before;
+  EXPECT_LE(twoSwings, 2 * 21) << "each of the 21 angles made at most twice";
+  EXPECT_GT(backend_.stats().keptTurnedBytes, 0u);
+  const long kept = backend_.stats().copiesMade;
+  swing();
+  swing();
+  EXPECT_EQ(backend_.stats().copiesMade, kept) << "a swing that comes back makes no more copies";
+}
+
+TEST_F(RenderTest, FlatArtOverTheWholeTargetHasThePixelsOfAWholeCopyWithoutKeepingOne) {
+  // A fade is one plain rectangle drawn over the whole screen: a scaled copy
+  // of it at that size took megabytes. Its pixels must stay those of art
+  // made at the size drawn, through the tint and the fade of the moment.
+  AddImage("back", "rt_halves", {0, 0}, {720, 1280});
+  for (int n = 0; n < 40; ++n) Draw();
+  const size_t backCopies = backend_.stats().fittedBytes;  // the stretched backdrop's
+  SceneObject& veil = AddImage("veil", "rt_flat", {0, 0}, {720, 1280}, {1, 1, 1, 0.45f});
+  const auto frameOf = [&](const char* sprite, Color tint) {
+    veil.Get<Image>()->sprite = SpriteNamed(sprite);
+    veil.Get<Image>()->color = tint;
+    for (int n = 0; n < 40; ++n) Draw();  // past the first sight of a size and the rasters' settling
+    return Bytes(backend_.targetSurface());
+  };
+  for (const Color tint : {Color{1, 1, 1, 0.45f}, Color{0.5f, 1, 0.8f, 0.8f}, Color{1, 1, 1, 1}}) {
+    const std::vector<uint8_t> flat = frameOf("rt_flat", tint);
+    EXPECT_LE(backend_.stats().fittedBytes - backCopies, 128u * 128u * 4u) << "no copy the size of the screen";
+    const std::vector<uint8_t> twin = frameOf("rt_flat_twin", tint);
+    EXPECT_TRUE(flat == twin) << "tint " << tint.r << " " << tint.g << " " << tint.b << " " << tint.a;
+  }
+}
+
 TEST_F(RenderTest, NegativeScaleMirrorsAndScaleEnlarges) {
   AddImage("plain", "rt_halves", {-150, 300}, {200, 100});
   SceneObject& flipped = AddImage("flipped", "rt_halves", {150, 300}, {200, 100});
@@ -387,6 +469,28 @@ TEST_F(RenderTest, TextTakesItsColour) {
   t.fontSize = 120;
   Draw();
   EXPECT_RGBA_NEAR(At(0, 0), 255, 128, 0, 255, 3);
+}
+
+TEST_F(RenderTest, AScoreCountingUpKeepsAFewOfItsOldStringsAndWhatComesBackIsNotRenderedAgain) {
+  SceneObject& o = engine_.CreateObject("score");
+  o.SetRect(600, 200);
+  auto& t = o.Add<Text>();
+  t.fontSize = 120;
+  for (int score = 1000; score < 1300; ++score) {  // a new string every frame, for five seconds
+    t.text = std::to_string(score);
+    Draw();
+  }
+  // Each string is some 40 KB at this size: a few hundred kilobytes of them
+  // may wait for their return, not the five seconds' worth.
+  EXPECT_LT(backend_.stats().textureCount, 40);
+  const int rendered = backend_.stats().textsRendered;
+  for (int n = 0; n < 20; ++n) Draw();
+  EXPECT_EQ(backend_.stats().textsRendered, rendered) << "the string on screen stays";
+  for (int n = 0; n < 20; ++n) {  // a label that toggles
+    t.text = n % 2 ? "Paused" : "1299";
+    Draw();
+  }
+  EXPECT_EQ(backend_.stats().textsRendered, rendered + 1) << "only \"Paused\" is new";
 }
 
 TEST_F(RenderTest, ParticlesDrawInTheirColourAndFadeWithAge) {
@@ -1077,6 +1181,8 @@ TEST_F(RenderTest, PartialRedrawLeavesThePictureAFullRedrawWould) {
   box.localPosition = {150, -300, 0};
   box.Add<RectClip>();
   SceneObject& inner = AddImage("inner", "rt_white", {0, 0}, {120, 120}, {1, 0, 0, 1}, &box);
+  SceneObject& veil = AddImage("veil", "rt_flat", {30, -20}, {500, 900}, {1, 1, 1, 0.4f});
+  veil.SetActive(false);
   SceneObject& label = engine_.CreateObject("label");
   label.SetRect(400, 80);
   label.localPosition = {0, 400, 0};
@@ -1100,6 +1206,10 @@ TEST_F(RenderTest, PartialRedrawLeavesThePictureAFullRedrawWould) {
       {"and into the next", [&] { a.localRotation = 10.5f; }},
       {"slide out of the clip", [&] { inner.localPosition.x = 140; }},
       {"text", [&] { text.text = "137"; }},
+      {"a flat veil over most of it", [&] { veil.SetActive(true); }},
+      {"the veil held still", [] {}},
+      {"the veil fading", [&] { veil.Get<Image>()->color.a = 0.7f; }},
+      {"under the veil", [&] { a.localPosition.y -= 50; }},
       {"hide", [&] { a.SetActive(false); }},
       {"show again elsewhere", [&] {
          a.SetActive(true);

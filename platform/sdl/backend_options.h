@@ -1,6 +1,7 @@
 #pragma once
 // What the SDL backend is opened with and what it counts, apart from the
 // backend itself, so its rooms need not include its public face.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ struct DrawStats {
   int atlasRequests = 0;       // times the atlas was asked for
   int damageRects = 0;         // rectangles redrawn by the last Draw; 0 means the whole picture
   long copiesMade = 0;         // scaled and turned copies of pictures made since Open
+  size_t turnedBytes = 0;      // bytes of turned copies held now
+  size_t keptTurnedBytes = 0;  // of those, the copies that came back to be drawn again
+  size_t fittedBytes = 0;      // bytes of scaled copies held now
   long walks = 0;              // scene walks since Open: one a frame drawn
 };
 

@@ -3,9 +3,11 @@
 // picture is held to, the box of a turned copy, and which kept copies leave
 // first when the memory budget is full.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +57,26 @@ class LruBudget {
     bytes_ += bytes;
     return dropped;
   }
+  /// Takes the value for `key` out (null when not kept).
+  std::optional<Value> Take(const Key& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    std::optional<Value> out{std::move(it->second->value)};
+    Drop(it->second);
+    return out;
+  }
+
+  /// Drops the least recently used while `pred(key, value)` holds of them,
+  /// each told to `onDrop(key, value)` first.
+  template <class Pred, class OnDrop>
+  void DropOldestWhile(Pred pred, OnDrop onDrop) {
+    while (!order_.empty()) {
+      auto last = std::prev(order_.end());
+      if (!pred(static_cast<const Key&>(last->key), static_cast<const Value&>(last->value))) return;
+      onDrop(static_cast<const Key&>(last->key), static_cast<const Value&>(last->value));
+      Drop(last);
+    }
+  }
   /// Drops every value whose key satisfies `pred`.
   template <class Pred>
   void EraseIf(Pred pred) {
@@ -97,6 +119,89 @@ class LruBudget {
   size_t bytes_ = 0;
   std::list<Node> order_;  // most recently used first
   std::unordered_map<Key, typename std::list<Node>::iterator, Hash> index_;
+};
+
+/// Turned copies in two tiers, so that what never comes back to an angle
+/// keeps no more than the screen shows. A new copy is on trial, and leaves
+/// once it has not been drawn for kTrialDraws draws. A copy that comes back,
+/// drawn again after a draw without it or made again within kReturnDraws
+/// draws of leaving the trial, is kept in the other tier, within its budget,
+/// least recently drawn out first. So a figure swinging to and fro turns
+/// each of its angles at most twice and then keeps them, while pills
+/// tumbling past, which meet each angle once, hold only the copies of the
+/// last few frames.
+template <class Key, class Value, class Hash = std::hash<Key>>
+class TurnedTiers {
+ public:
+  static constexpr uint64_t kTrialDraws = 4;
+  static constexpr uint64_t kReturnDraws = 180;
+
+  explicit TurnedTiers(size_t keptBudget) : kept_(keptBudget), trial_(SIZE_MAX) {}
+  void SetKeptBudget(size_t bytes) { kept_.SetBudget(bytes); }
+
+  /// The value for `key`, drawn in draw `serial`; null when not kept.
+  Value* Find(const Key& key, uint64_t serial) {
+    Roll(serial);
+    if (Slot* s = kept_.Find(key)) return Use(*s, serial);
+    Slot* s = trial_.Find(key);
+    if (!s) return nullptr;
+    if (s->lastUsed + 1 >= serial) return Use(*s, serial);
+    std::optional<Slot> back = trial_.Take(key);  // back after a draw without it
+    const size_t bytes = back->bytes;
+    kept_.Insert(key, std::move(*back), bytes);
+    return Use(*kept_.Find(key), serial);
+  }
+  /// Keeps `value` (`bytes` big) for `key`, not kept yet, made for draw `serial`.
+  Value* Insert(const Key& key, Value value, size_t bytes, uint64_t serial) {
+    Roll(serial);
+    bool back = false;
+    if (auto g = gone_.find(key); g != gone_.end()) {
+      back = serial - g->second <= kReturnDraws;
+      gone_.erase(g);
+    }
+    LruBudget<Key, Slot, Hash>& tier = back ? kept_ : trial_;
+    tier.Insert(key, Slot{std::move(value), serial, bytes}, bytes);
+    return &tier.Find(key)->value;
+  }
+  /// Drops every value whose key satisfies `pred`, and forgets that it left.
+  template <class Pred>
+  void EraseIf(Pred pred) {
+    kept_.EraseIf(pred);
+    trial_.EraseIf(pred);
+    for (auto it = gone_.begin(); it != gone_.end();) it = pred(it->first) ? gone_.erase(it) : std::next(it);
+  }
+  void Clear() {
+    kept_.Clear();
+    trial_.Clear();
+    gone_.clear();
+  }
+  size_t bytes() const { return kept_.bytes() + trial_.bytes(); }
+  size_t keptBytes() const { return kept_.bytes(); }
+
+ private:
+  struct Slot {
+    Value value;
+    uint64_t lastUsed = 0;
+    size_t bytes = 0;
+  };
+  static Value* Use(Slot& s, uint64_t serial) {
+    s.lastUsed = serial;
+    return &s.value;
+  }
+  /// A new draw: the trial's copies not drawn lately leave, remembered a while.
+  void Roll(uint64_t serial) {
+    if (serial == now_) return;
+    now_ = serial;
+    trial_.DropOldestWhile([serial](const Key&, const Slot& s) { return s.lastUsed + kTrialDraws < serial; },
+                           [this](const Key& k, const Slot& s) { gone_[k] = s.lastUsed; });
+    if (serial % 64 != 0) return;
+    for (auto it = gone_.begin(); it != gone_.end();)
+      it = serial - it->second > kReturnDraws ? gone_.erase(it) : std::next(it);
+  }
+
+  LruBudget<Key, Slot, Hash> kept_, trial_;
+  uint64_t now_ = 0;
+  std::unordered_map<Key, uint64_t, Hash> gone_;  // left the trial: the draw it was last drawn in
 };
 
 }  // namespace wm

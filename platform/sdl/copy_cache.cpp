@@ -63,7 +63,7 @@ TexturePtr CopyCache::CopyInto(SDL_Texture* tex, int w, int h, const SDL_FRect* 
 const CopyCache::Turned* CopyCache::TurnedCopy(SDL_Texture* tex, int w, int h, int degrees, bool mirror,
                                                uint64_t serial) {
   const TurnKey key{tex, w, h, degrees, mirror};
-  if (Turned* t = turned_.Find(key)) {
+  if (Turned* t = turned_.Find(key, serial)) {
     t->lastUsed = serial;
     return t;
   }
@@ -73,10 +73,16 @@ const CopyCache::Turned* CopyCache::TurnedCopy(SDL_Texture* tex, int w, int h, i
   TexturePtr out = CopyInto(tex, bw, bh, &dst, degrees, mirror);
   if (!out) return nullptr;
   ++made_;
-  // Over budget: the least recently drawn go first, from any picture.
-  turned_.Insert(key, Turned{w, h, degrees, mirror, bw, bh, serial, std::move(out)},
-                 static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4);
-  return turned_.Find(key);
+  return turned_.Insert(key, Turned{w, h, degrees, mirror, bw, bh, serial, std::move(out)},
+                        static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4, serial);
+}
+
+size_t CopyCache::fittedBytes() const {
+  size_t n = 0;
+  for (const auto& [tex, list] : fitted_)
+    for (const Fit& f : list)
+      if (f.tex) n += static_cast<size_t>(f.w) * static_cast<size_t>(f.h) * 4;
+  return n;
 }
 
 SDL_Texture* CopyCache::Fitted(SDL_Texture* tex, int w, int h, uint64_t serial) {

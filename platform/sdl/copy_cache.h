@@ -28,12 +28,11 @@ namespace wm {
 
 class CopyCache {
  public:
-  /// The copies in use at once: a level's figure keeps every angle of its
-  /// clips in about 6.6 MB; the menu draws some 60 pills' copies (2 MB) at a
-  /// time. Its pills come back to an angle only after a whole turn, and all
-  /// their angles would take over 40 MB, so more room buys the menu nothing:
-  /// 2 MB and 12 MB made the same number of copies there. That is at one
-  /// pixel per design unit; a bigger picture gets room in proportion.
+  /// Turned copies that come back (see TurnedTiers) are kept in this many
+  /// bytes: a level's figure keeps every angle of its clips in about 6.6 MB.
+  /// The menu's pills come to each angle once (all their angles would take
+  /// over 40 MB), so they hold only the copies of the last few frames. At
+  /// one pixel per design unit; a bigger picture gets room in proportion.
   static constexpr size_t kTurnedBudgetBytes = 8u << 20;
 
   struct Turned {
@@ -49,7 +48,7 @@ class CopyCache {
   /// Pixels per design unit on the target: the budget grows with its square.
   void SetScale(float scale) {
     const double k = scale > 1 ? static_cast<double>(scale) * scale : 1.0;
-    turned_.SetBudget(static_cast<size_t>(static_cast<double>(kTurnedBudgetBytes) * k));
+    turned_.SetKeptBudget(static_cast<size_t>(static_cast<double>(kTurnedBudgetBytes) * k));
   }
   /// `tex` scaled to w x h, once that size has been asked for twice (a size
   /// seen once may be a step of an animation); null until then.
@@ -68,6 +67,10 @@ class CopyCache {
   }
   void Clear();
   size_t turnedBytes() const { return turned_.bytes(); }
+  /// Bytes of the scaled copies held.
+  size_t fittedBytes() const;
+  /// Bytes of the turned copies that came back and are kept.
+  size_t keptTurnedBytes() const { return turned_.keptBytes(); }
   /// Scaled and turned copies made since the cache was made: each one is a
   /// pass of SDL's software scaler, so their rate is what the cache costs.
   long copiesMade() const { return made_; }
@@ -95,7 +98,7 @@ class CopyCache {
 
   SDL_Renderer* renderer_ = nullptr;
   std::unordered_map<SDL_Texture*, std::vector<Fit>> fitted_;
-  LruBudget<TurnKey, Turned, TurnKeyHash> turned_{kTurnedBudgetBytes};
+  TurnedTiers<TurnKey, Turned, TurnKeyHash> turned_{kTurnedBudgetBytes};
   long made_ = 0;
 };
 

@@ -102,6 +102,12 @@ void Painter::Copy(const PaintOp& op, SDL_Texture* tex, uint64_t serial) {
     const int iw = static_cast<int>(std::lround(W)), ih = static_cast<int>(std::lround(H));
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
+    if (op.flat && iw > 0 && ih > 0 && (iw > tw || ih > th)) {
+      FlatTiles(tex, tw, th, idst, serial);
+      ++stats_->drawCalls;
+      return;
+    }
     SDL_Texture* use = tex;
     if ((iw != tw || ih != th) && iw > 0 && ih > 0) {
       if (SDL_Texture* f = copies_->Fitted(tex, iw, ih, serial)) {
@@ -109,7 +115,6 @@ void Painter::Copy(const PaintOp& op, SDL_Texture* tex, uint64_t serial) {
         use = f;
       }
     }
-    const SDL_Rect idst{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), iw, ih};
     SDL_RenderCopy(renderer_, use, nullptr, &idst);
   } else if (software_ && angle != 0) {
     // Held to the picture's angle step, so a slow turn reuses its copies.
@@ -127,6 +132,27 @@ void Painter::Copy(const PaintOp& op, SDL_Texture* tex, uint64_t serial) {
     SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   }
   ++stats_->drawCalls;
+}
+
+void Painter::FlatTiles(SDL_Texture* tex, int tw, int th, const SDL_Rect& dst, uint64_t serial) {
+  constexpr int kTilePx = 128;
+  const int fw = std::min(dst.w, kTilePx), fh = std::min(dst.h, kTilePx);
+  SDL_Texture* tile = fw == tw && fh == th ? tex : copies_->Fitted(tex, fw, fh, serial);
+  if (!tile) {
+    SDL_RenderCopy(renderer_, tex, nullptr, &dst);  // a size seen once: scaled as it is
+    return;
+  }
+  if (tile != tex) TintLike(tile, tex);
+  // Only the tiles that reach into the clip.
+  const int x0 = dst.x + std::max(0, (clip_.x - dst.x) / fw) * fw;
+  const int y0 = dst.y + std::max(0, (clip_.y - dst.y) / fh) * fh;
+  const int x1 = std::min(dst.x + dst.w, clip_.x + clip_.w), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
+  for (int y = y0; y < y1; y += fh)
+    for (int x = x0; x < x1; x += fw) {
+      const SDL_Rect to{x, y, std::min(fw, dst.x + dst.w - x), std::min(fh, dst.y + dst.h - y)};
+      const SDL_Rect from{0, 0, to.w, to.h};
+      SDL_RenderCopy(renderer_, tile, &from, &to);
+    }
 }
 
 void Painter::Frame(const CursorFrame& f) {

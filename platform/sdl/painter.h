@@ -29,7 +29,8 @@ struct PaintOp {
   float w = 0, h = 0;                         // pixels, before turning
   double angle = 0;                           // clockwise degrees
   bool mirror = false;
-  IRect clip;  // where the scene lets it show
+  bool flat = false;  // one plain rectangle: any part of a copy of it is like any other
+  IRect clip;         // where the scene lets it show
 };
 
 /// The keyboard cursor's frame: four bars inside a pixel rectangle or, as
@@ -74,6 +75,10 @@ class Painter {
   /// False when nothing can show through it.
   bool Clip(const IRect& sceneClip, const IRect& region);
   void Copy(const PaintOp& op, SDL_Texture* tex, uint64_t serial);
+  /// Flat art over `dst` (whole pixels) as tiles of one small kept copy:
+  /// the pixels of a copy the size of `dst`, without keeping one (a fade
+  /// covers the screen).
+  void FlatTiles(SDL_Texture* tex, int tw, int th, const SDL_Rect& dst, uint64_t serial);
   void Frame(const CursorFrame& f);
   /// A band around the rounded rectangle from `topLeft` to `bottomRight`
   /// (corner `radius`), from `from` to `to` pixels outside its edge.

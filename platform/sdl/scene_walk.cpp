@@ -92,6 +92,7 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
   }
   PaintOp op;
   op.tex = &st->tex;
+  op.flat = st->flat;
   SetTint(op, img.color, a);
   Painter::Place(m, (b.left + b.right) / 2, (b.bottom + b.top) / 2, rw, rh, op);
   Add(ih.h, m, b.left, b.bottom, b.right, b.top, &op);  // the art keeps inside its rect
@@ -130,6 +131,7 @@ void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, flo
   auto tile = [&](float cx, const IRect& bar) {
     PaintOp op;
     op.tex = &st->tex;
+    op.flat = st->flat;
     SetTint(op, img.color, a);
     Painter::Place(m, cx, cy, dw, rh, op);
     op.clip = bar;

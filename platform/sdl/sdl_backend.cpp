@@ -260,6 +260,9 @@ void SdlBackend::Draw(Engine& engine) {
   m.lastItemsEngine = &engine;
   m.stats.damageRects = static_cast<int>(m.repainted.size());
   m.stats.copiesMade = m.copies.copiesMade();
+  m.stats.turnedBytes = m.copies.turnedBytes();
+  m.stats.keptTurnedBytes = m.copies.keptTurnedBytes();
+  m.stats.fittedBytes = m.copies.fittedBytes();
   SDL_RenderSetClipRect(r, nullptr);
   if (m.target.surface) SDL_RenderFlush(r);  // the surface must hold the frame now
   m.texts.Evict(m.drawSerial);

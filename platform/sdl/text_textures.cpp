@@ -1,6 +1,8 @@
 #include "platform/sdl/text_textures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <string_view>
 
 #include "platform/hash.h"
@@ -12,6 +14,7 @@ namespace wm {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 300;  // unused strings are dropped after this many draws
+constexpr size_t kSpareTextBytes = 512u << 10;  // and the least recently drawn beyond this many bytes
 
 uint64_t TextKey(std::string_view s, int px, bool bold, int align) {
   uint64_t x = Fnv1a(s);
@@ -107,14 +110,32 @@ const TextTextures::Entry* TextTextures::Get(const std::string& text, int px, bo
 }
 
 void TextTextures::Evict(uint64_t serial) {
-  if (serial % 60 != 0) return;
+  // Strings not drawn now are kept a while, for a label that comes back,
+  // but within a few hundred kilobytes: a score counting up makes a new
+  // string every frame, and each would otherwise stay for seconds.
+  std::vector<std::pair<uint64_t, uint64_t>> spare;  // last used, key
+  size_t spareBytes = 0;
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (serial - it->second.lastUsed > kTextKeepFrames) {
-      copies_->Drop(it->second.tex);
+    Entry& t = it->second;
+    if (serial - t.lastUsed > kTextKeepFrames) {
+      copies_->Drop(t.tex);
       it = texts_.erase(it);
-    } else {
-      ++it;
+      continue;
     }
+    if (t.lastUsed != serial && t.tex) {
+      spare.emplace_back(t.lastUsed, it->first);
+      spareBytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    }
+    ++it;
+  }
+  if (spareBytes <= kSpareTextBytes) return;
+  std::sort(spare.begin(), spare.end());  // the least recently drawn first
+  for (const auto& [lastUsed, key] : spare) {
+    if (spareBytes <= kSpareTextBytes) break;
+    auto it = texts_.find(key);
+    spareBytes -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+    copies_->Drop(it->second.tex);
+    texts_.erase(it);
   }
 }
 

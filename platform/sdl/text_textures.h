@@ -32,7 +32,8 @@ class TextTextures {
   /// The texture of `text` at `px` pixels, rendered on first use; null when
   /// there is nothing to see or no font. `serial` is the draw it is used in.
   const Entry* Get(const std::string& text, int px, bool bold, int align, uint64_t serial);
-  /// Drops strings not drawn for a while (checked every 60 draws).
+  /// After draw `serial`: drops strings not drawn for a while, and the least
+  /// recently drawn of those not drawn now beyond a few hundred kilobytes.
   void Evict(uint64_t serial);
   /// Drops every texture (the device lost them); they come back lazily.
   void Flush();
