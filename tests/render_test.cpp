@@ -493,6 +493,35 @@ TEST_F(RenderTest, AScoreCountingUpKeepsAFewOfItsOldStringsAndWhatComesBackIsNot
   EXPECT_EQ(backend_.stats().textsRendered, rendered + 1) << "only \"Paused\" is new";
 }
 
+TEST_F(RenderTest, TextSetInOneFontAtManySizesLooksAsInAFontOpenedAtItsSize) {
+  // The strings of a screen come in many sizes from one font a file, resized
+  // for each: a string must come out as it would from a font opened fresh.
+  SceneObject& o = engine_.CreateObject("label");
+  o.SetRect(700, 300);
+  auto& t = o.Add<Text>();
+  t.text = "Ward 7: gut";
+  t.bold = true;
+  const auto frameAt = [&](SdlBackend& b, float size) {
+    t.fontSize = size;
+    b.Draw(engine_);
+    return Bytes(b.targetSurface());
+  };
+  std::vector<std::vector<uint8_t>> mixed;
+  for (const float size : {30.0f, 90.0f, 52.0f, 30.0f}) mixed.push_back(frameAt(backend_, size));
+  EXPECT_TRUE(mixed[0] == mixed[3]) << "back to the first size";
+  for (const float size : {90.0f, 52.0f}) {
+    SdlBackend fresh;
+    BackendOptions opt;
+    opt.headless = true;
+    opt.width = kW;
+    opt.height = kH;
+    opt.assetsDir = dir_.string();
+    ASSERT_TRUE(fresh.Open(opt));
+    EXPECT_TRUE(frameAt(fresh, size) == mixed[size == 90.0f ? 1 : 2]) << size;
+    fresh.Close();
+  }
+}
+
 TEST_F(RenderTest, ParticlesDrawInTheirColourAndFadeWithAge) {
   SceneObject& o = engine_.CreateObject("burst");
   o.localPosition = {0, -300, 0};

@@ -87,23 +87,34 @@ class Fd {
 };
 
 /// The rows deflated: fast over slow, the pictures are flat enough that
-/// the quickest level already takes them to a small part of their size.
+/// the quickest level already takes them to a small part of their size. So
+/// `out` grows as the stream comes instead of starting at the bound, which
+/// would take as much memory as the pixels themselves.
 bool Deflate(int width, int height, const uint8_t* rows, size_t pitch, std::vector<uint8_t>& out) {
+  constexpr size_t kChunk = 64u << 10;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   z_stream z{};
   if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
-  out.resize(deflateBound(&z, static_cast<uLong>(rowBytes * static_cast<size_t>(height))));
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
+  out.clear();
+  size_t used = 0;
   int rc = Z_OK;
-  for (int y = 0; y < height && rc == Z_OK; ++y) {
+  bool ok = true;
+  for (int y = 0; y < height && ok; ++y) {
     z.next_in = const_cast<Bytef*>(rows + static_cast<size_t>(y) * pitch);
     z.avail_in = static_cast<uInt>(rowBytes);
-    rc = deflate(&z, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
-    if (y + 1 < height && rc == Z_OK && z.avail_in != 0) rc = Z_BUF_ERROR;
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {  // until deflate leaves room unused: then it has taken all it was given
+      if (used == out.size()) out.resize(out.size() + kChunk);
+      z.next_out = out.data() + used;
+      z.avail_out = static_cast<uInt>(out.size() - used);
+      rc = deflate(&z, flush);
+      used = out.size() - z.avail_out;
+      ok = rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR;
+    } while (ok && rc != Z_STREAM_END && z.avail_out == 0);
+    if (ok && flush == Z_NO_FLUSH && z.avail_in != 0) ok = false;
   }
-  const bool ok = rc == Z_STREAM_END;
-  out.resize(ok ? z.total_out : 0);
+  ok = ok && rc == Z_STREAM_END;
+  out.resize(ok ? used : 0);
   deflateEnd(&z);
   return ok;
 }

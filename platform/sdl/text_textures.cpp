@@ -7,7 +7,6 @@
 
 #include "platform/hash.h"
 #include "platform/sdl/font_lookup.h"
-#include "platform/sdl/read_file.h"
 
 namespace wm {
 
@@ -37,33 +36,41 @@ void TextTextures::Open(SDL_Renderer* renderer, CopyCache* copies, std::string a
 void TextTextures::LoadFonts() {
   fontsLoaded_ = true;
   const FontPaths paths = FindFonts(assetsDir_);
-  if (!paths.regular.empty() && ReadAssetFile(paths.regular, regular_.data)) regular_.path = paths.regular;
-  if (!paths.bold.empty() && ReadAssetFile(paths.bold, bold_.data)) bold_.path = paths.bold;
+  faces_[0].path = paths.regular;
+  faces_[1].path = paths.bold;
 }
 
 TTF_Font* TextTextures::Font(int px, bool wantBold) {
   if (!haveTtf_) return nullptr;
   if (!fontsLoaded_) LoadFonts();
-  const int key = px * 2 + (wantBold ? 1 : 0);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  FontFile* file = wantBold ? &bold_ : &regular_;
-  bool synthBold = false;
-  if (file->data.empty()) {
-    file = wantBold ? &regular_ : &bold_;
-    synthBold = wantBold;
+  Face& face = faces_[wantBold ? 1 : 0];
+  if (!face.tried) {
+    face.tried = true;
+    // Read from the file as glyphs are needed, not held whole; without a
+    // bold file the regular one is made bold.
+    const std::string& own = face.path;
+    const std::string& other = faces_[wantBold ? 0 : 1].path;
+    for (const std::string* path : {&own, &other}) {
+      if (path->empty()) continue;
+      SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb");
+      face.font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+      if (!face.font) continue;
+      face.px = px;
+      if (wantBold && path != &own) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+      break;
+    }
+    if (!face.font && !fontsMissingWarned_) {
+      fontsMissingWarned_ = true;
+      std::fprintf(stderr, "wardmatch: no font found; texts are not drawn\n");
+    }
   }
-  TTF_Font* f = nullptr;
-  if (!file->data.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(file->data.data(), static_cast<int>(file->data.size()));
-    f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-    if (f && synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  // One font a file, sized for each string: a font opened per size kept its
+  // own tables and glyphs, and each string is rendered once into a texture.
+  if (face.font && face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+    face.px = px;
   }
-  if (!f && !fontsMissingWarned_) {
-    fontsMissingWarned_ = true;
-    std::fprintf(stderr, "wardmatch: no font found; texts are not drawn\n");
-  }
-  fonts_[key] = f;
-  return f;
+  return face.font;
 }
 
 const TextTextures::Entry* TextTextures::Get(const std::string& text, int px, bool wantBold, int align,
@@ -146,11 +153,10 @@ void TextTextures::Flush() {
 
 void TextTextures::Close() {
   if (copies_) Flush();
-  for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
-  regular_ = {};
-  bold_ = {};
+  for (Face& f : faces_) {
+    if (f.font) TTF_CloseFont(f.font);
+    f = {};
+  }
   fontsLoaded_ = false;
 }
 

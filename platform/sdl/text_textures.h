@@ -42,9 +42,11 @@ class TextTextures {
   int textureCount() const;
 
  private:
-  struct FontFile {
-    std::vector<char> data;
-    std::string path;
+  struct Face {
+    std::string path;  // empty: none found
+    TTF_Font* font = nullptr;
+    int px = 0;  // the size it is set to now
+    bool tried = false;
   };
   TTF_Font* Font(int px, bool bold);
   void LoadFonts();
@@ -53,9 +55,8 @@ class TextTextures {
   CopyCache* copies_ = nullptr;
   std::string assetsDir_;
   bool haveTtf_ = false;
-  FontFile regular_, bold_;
+  Face faces_[2];  // regular, bold
   bool fontsLoaded_ = false, fontsMissingWarned_ = false;
-  std::unordered_map<int, TTF_Font*> fonts_;  // key: px * 2 + bold
   std::unordered_map<uint64_t, Entry> texts_;
   int* rendered_ = nullptr;
 };
