@@ -72,22 +72,19 @@
     noAudioDecoding: true,
     noImageDecoding: true,
     preRun: [function () {
-      // A trial context takes a good tenth of a second, so it is made here,
-      // while the game's code and data are still on their way, not before
-      // they are asked for. Without it the game does not start: main waits
-      // for this dependency, which is then never met.
-      Module.addRunDependency("wm-webgl");
-      if (!hasWebGL()) {
-        fail("This browser cannot draw Ward Match: WebGL is turned off or missing. Turn on hardware acceleration, " +
-             "or use a current Firefox, Chrome, Edge or Safari.");
+      performance.mark("wm-pre-run");
+      // Without WebGL the game does not start: main waits for a dependency
+      // that is never met.
+      if (window.wmFailed) {
+        Module.addRunDependency("wm-webgl");
         return;
       }
-      Module.removeRunDependency("wm-webgl");
       const FS = Module.FS;
       FS.mkdirTree(dataDir);
       FS.mount(FS.filesystems.IDBFS, {}, dataDir);
       Module.ENV.XDG_DATA_HOME = dataDir;
       Module.addRunDependency("wm-store");
+      performance.mark("wm-store-asked");
       FS.syncfs(true, function (err) {
         if (err) console.warn("Ward Match: stored progress could not be read:", err);
         performance.mark("wm-store-read");
@@ -141,10 +138,17 @@
     if (document.visibilityState === "hidden" && Module.FS) syncStore();
   });
   canvas.addEventListener("pointerdown", function () { canvas.focus(); });
-  // Only now: a browser that cannot run the game gets its message above and
+  // Only now: a browser without WebAssembly gets its message above and
   // nothing that would fail behind it.
   const game = document.createElement("script");
   game.src = "wardmatch.js";
   game.async = true;
   document.body.appendChild(game);
+  // A trial context takes a good tenth of a second: it is made while the
+  // game's files are on their way (the game's script cannot start before
+  // this returns), not before they are asked for, nor after they are in.
+  if (!hasWebGL()) {
+    fail("This browser cannot draw Ward Match: WebGL is turned off or missing. Turn on hardware acceleration, " +
+         "or use a current Firefox, Chrome, Edge or Safari.");
+  }
 })();
