@@ -39,10 +39,12 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/bench/web/floor.html ${CMAKE_CURRENT_
 
 if(WM_BUILD_TESTS)
   # The unit tests under node, reading the checkout's files through the
-  # host's file system. The crash test forks a writer to kill it: no fork here.
+  # host's file system. Test helpers of the native build alone (*_native.cpp)
+  # give way to their *_web.cpp twins, as the game's code does. The crash test
+  # forks a writer to kill it: no fork here.
   find_package(GTest REQUIRED)
   file(GLOB_RECURSE WM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  list(FILTER WM_TEST_SOURCES EXCLUDE REGEX "/tests/(programs|fuzz)/|/tests/preferences_crash_test\\.cpp$")
+  list(FILTER WM_TEST_SOURCES EXCLUDE REGEX "/tests/(programs|fuzz)/|_native\\.cpp$|/tests/preferences_crash_test\\.cpp$")
   # Death tests fork (GoogleTest has none without it); the language tests need the compiled catalogues.
   foreach(src IN LISTS WM_TEST_SOURCES)
     file(STRINGS ${src} death REGEX "(EXPECT|ASSERT)_DEATH|WM_PO_DIR|WM_LOCALE_DIR")

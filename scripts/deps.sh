@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/deps.sh          what building, running and testing need (scripts/test.sh)
+# Usage: scripts/deps.sh          what building, running and testing need, the web build's
+#                                  browser tests among them (scripts/test.sh)
 #        scripts/deps.sh --run    only what building and running the game need (scripts/play.sh)
 #        scripts/deps.sh --web    what the web build and its browser tests need (scripts/web.sh)
 # Waits up to 10 minutes for another apt or dpkg to let go of its lock.
@@ -22,7 +23,7 @@ test_packages=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-d
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;
   --web) packages=("${web_packages[@]}") ;;
-  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
   *) echo "usage: $0 [--run | --web]" >&2; exit 2 ;;
 esac
 

@@ -3,9 +3,12 @@
 # UndefinedBehaviorSanitizer and runs every test (the desktop-file, manual and
 # window checks among them), the thread-sanitizer run of the worker pool
 # (scripts/tsan.sh), the fuzz regression (scripts/fuzz.sh), the
-# Debian package round trip with lintian (scripts/deb_roundtrip.sh) and
-# piuparts (scripts/piuparts.sh); the last two need root or sudo and say
-# SKIPPED without. Each stage starts with a header and ends with its time.
+# Debian package round trip with lintian (scripts/deb_roundtrip.sh),
+# piuparts (scripts/piuparts.sh), and the web build with its tests under node
+# and in headless Chromium (scripts/web.sh --test; its libraries are built
+# once into build/web/libs). The package stages need root or sudo and say
+# SKIPPED without; the browser tests say SKIPPED only where Chromium cannot
+# start at all. Each stage starts with a header and ends with its time.
 # WM_JOBS sets the parallel jobs (default: all cores); WM_PIUPARTS=0 leaves
 # piuparts out.
 set -euo pipefail
@@ -83,3 +86,6 @@ if [ "${WM_PIUPARTS:-1}" = 0 ]; then
 else
   scripts/piuparts.sh
 fi
+
+stage "web build and browser tests (scripts/web.sh --test)"
+(unset ASAN_OPTIONS UBSAN_OPTIONS SDL_VIDEODRIVER SDL_AUDIODRIVER; WM_JOBS=$jobs scripts/web.sh --test)

@@ -7,22 +7,58 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: $0 BUILD}
 
-# Under node there is no fork, no threads and no second process, stderr is
-# not the C library's to capture, and no window, sound device or font
-# configuration: the tests that need one of those run in the native build only.
-no_node='PreferencesCrash*:*Fork*:*Child*:*Subprocess*:*Process*:*Concurrent*:*Thread*:*Stderr*'
-no_node+=':WindowedPlay*:WindowedLink*:WindowFit*:HeardOutput*:Audio*:FrameLoopAudio*:SdlGamepad*:GamepadScreens*'
-no_node+=':DataFolder*:Cli*:StartWithoutDisplay*:*Fontconfig*:*FontLookup*'
+# The unit tests left out under node, each for what node cannot give it;
+# every other test of the native build runs here too (a test file that only
+# the native build can compile is named *_native.cpp, beside its *_web.cpp).
+no_node=(
+  # A second process (fork, or the game started as a program).
+  'CommandLine.*' 'PreferencesSqlite.TwoProcessesWritingAtOnceLoseNothing'
+  'ProgressStoreSession.AWinWhileAnotherProcessHoldsTheLockKeepsTheStarsAndSavesThemAtExit'
+  'ProgressStoreSession.WhatALockKeptOutIsSavedWithTheNextSaveAndThePlayerHearsItWorksAgain'
+  'ProgressStoreSession.AWriteTheSystemRefusesIsKeptToldAndSavedOnceWritesWorkAgain'
+  # Threads (the build has none: raster workers, a second connection, a clicker).
+  'PreferencesSqlite.TwoConnectionsInOneProcessWritingAtOnceLoseNothing'
+  'RasterJobs.WorkersMakeTheSamePixelsAsRasterisingInOrderAndAsTheDiskCache' 'WindowedLink.*'
+  # The C library's stdout or stderr captured (node writes them itself).
+  'PreferencesDamaged.*' 'DataFolder.HelpCreatesNothing' 'AudioTest.WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce'
+  'RenderTest.ArtThatCannotBeReadIsReportedLikeMissingArtAndTheRestStillDraws'
+  'RenderTest.ASpriteNameThatIsAPathReadsNothingOutsideTheArtFolder'
+  # Named pipes, permissions and file times that node's file system does not keep.
+  'PreferencesUnopenable.AnythingButARegularFileIsRefusedAndNothingAppearsBesideIt'
+  'RasterFile.WhatIsNotARegularFileIsRefusedWithoutBlocking' 'RasterFile.AWriteThatCannotBeDoneReportsFailureAndLeavesNothing'
+  'RasterFolder.OverItsBoundTheLeastRecentlyUsedFilesGoFirst'
+  'RasterFolder.TidyingRemovesWhatIsNotASoundFileOfThisVersionAndKeepsTheRest'
+  # A sound device (SDL's audio needs the browser's), a gamepad (the
+  # browser's navigator), fontconfig, or a frame loop that blocks (the page's
+  # loop is the browser's animation frame).
+  'AudioTest.*' 'HeardOutput.*' 'FrameLoopAudio.*' 'SdlGamepadTest.*' 'FontLookupTest.FontconfigFindsAFileForSans'
+  'WindowedPlay.*' 'RenderTest.RunPresentsOnlyFramesThatChangeThePicture'
+)
+filter=$(IFS=:; echo "${no_node[*]}")
 echo "web tests: unit tests under node"
-node "$out/wardmatch_node_tests.js" --gtest_brief=1 "--gtest_filter=-$no_node" 2>&1 | tail -40
-status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] || { echo "web tests: the unit tests under node failed ($status)" >&2; exit 1; }
+log=$out/node_tests.log
+status=0
+node "$out/wardmatch_node_tests.js" --gtest_brief=1 "--gtest_filter=-$filter" >"$log" 2>&1 || status=$?
+tail -40 "$log"
+[ "$status" -eq 0 ] || { echo "web tests: the unit tests under node failed ($status; all of it in $log)" >&2; exit 1; }
+# A filter that leaves nothing, or a build that lost its tests, passes with
+# zero tests run: that is no pass.
+ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
+[ "${ran:-0}" -gt 0 ] || { echo "web tests: node ran no unit tests (see $log)" >&2; exit 1; }
+echo "web tests: $ran unit tests passed under node"
 
 echo "web tests: the page in headless Chromium"
+# The test command installs the browser and its driver (scripts/deps.sh):
+# their absence is a fault of the set-up, not a reason to skip.
+/usr/bin/python3 -c 'import selenium' 2>/dev/null ||
+  { echo "web tests: python3-selenium is not installed (scripts/deps.sh --web)" >&2; exit 1; }
+command -v chromedriver >/dev/null || [ -x /usr/bin/chromedriver ] ||
+  { echo "web tests: chromedriver is not installed (scripts/deps.sh --web)" >&2; exit 1; }
 rc=0
 /usr/bin/python3 tests/web/page_test.py "$out" "$out/shots" || rc=$?
 if [ "$rc" -eq 77 ]; then
-  exit 0  # page_test.py said SKIPPED and why
+  echo "web tests: the browser tests were SKIPPED (the reason is above)"
+  exit 0
 fi
 [ "$rc" -eq 0 ] || { echo "web tests: the page failed in Chromium (screenshots in $out/shots)" >&2; exit 1; }
 echo "web tests: screenshots in $out/shots"

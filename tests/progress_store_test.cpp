@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +27,7 @@
 #include "menus/audio_button.h"
 #include "platform/engine.h"
 #include "platform/preferences.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_files.h"
 
 namespace wm {
@@ -201,6 +200,12 @@ std::string InChild(Body body) {
   if (pipe(out) != 0) return "pipe failed";
   std::fflush(nullptr);
   const pid_t pid = fork();
+  if (pid < 0) {
+    // Without a child the parent would read an empty pipe and call it a pass.
+    close(out[0]);
+    close(out[1]);
+    return "fork failed";
+  }
   if (pid == 0) {
     close(out[0]);
     const std::string failure = body();
@@ -247,8 +252,7 @@ const Refusal kRefusals[] = {
     {"a full disk", "the disk is full",
      [](const std::string& dir) {
        // A small filesystem of the child's own (needs the right to mount).
-       return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-              mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m") == 0;
+       return test::MountSmallDisk(dir);
      },
      [](const std::string& dir) {
        std::FILE* filler = std::fopen((dir + "/filler").c_str(), "wb");
