@@ -19,11 +19,16 @@ no_node=(
   # Threads (the build has none: raster workers, a second connection, a clicker).
   'PreferencesSqlite.TwoConnectionsInOneProcessWritingAtOnceLoseNothing'
   'RasterJobs.WorkersMakeTheSamePixelsAsRasterisingInOrderAndAsTheDiskCache' 'WindowedLink.*'
-  # The C library's stdout or stderr captured (node writes them itself).
+  'WorkPool.EveryJobRunsOnceAndWaitIdleSeesWhatItWrote' 'WorkPool.DestroyedWithJobsQueuedRunsThemAllAndFreesWhatTheyHeld'
+  # GoogleTest's capture of stdout or stderr (their output goes to node's
+  # console, past the file descriptors the capture redirects).
   'PreferencesDamaged.*' 'DataFolder.HelpCreatesNothing' 'AudioTest.WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce'
   'RenderTest.ArtThatCannotBeReadIsReportedLikeMissingArtAndTheRestStillDraws'
   'RenderTest.ASpriteNameThatIsAPathReadsNothingOutsideTheArtFolder'
-  # Named pipes, permissions and file times that node's file system does not keep.
+  # What node's file system does not keep: named pipes (mkfifo makes a plain
+  # file), permissions (the emulation reads the mode bits, node's writes as
+  # root pass them) and file times (Emscripten 3.1.6 sets them a thousand
+  # times too far ahead there).
   'PreferencesUnopenable.AnythingButARegularFileIsRefusedAndNothingAppearsBesideIt'
   'RasterFile.WhatIsNotARegularFileIsRefusedWithoutBlocking' 'RasterFile.AWriteThatCannotBeDoneReportsFailureAndLeavesNothing'
   'RasterFolder.OverItsBoundTheLeastRecentlyUsedFilesGoFirst'
@@ -38,14 +43,24 @@ filter=$(IFS=:; echo "${no_node[*]}")
 echo "web tests: unit tests under node"
 log=$out/node_tests.log
 status=0
-node "$out/wardmatch_node_tests.js" --gtest_brief=1 "--gtest_filter=-$filter" >"$log" 2>&1 || status=$?
-tail -40 "$log"
-[ "$status" -eq 0 ] || { echo "web tests: the unit tests under node failed ($status; all of it in $log)" >&2; exit 1; }
+# A test that waits for a thread the build does not have would wait forever.
+timeout 900 node "$out/wardmatch_node_tests.js" "--gtest_filter=-$filter" >"$log" 2>&1 || status=$?
+grep -E '^\[  (FAILED|SKIPPED|PASSED) +\]|^\[==========\]' "$log" | tail -40
+if [ "$status" -eq 124 ]; then
+  echo "web tests: the unit tests under node did not finish in 15 minutes; the last one started:" >&2
+  grep '^\[ RUN      \]' "$log" | tail -1 >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  grep -B20 '^\[  FAILED  \] .*ms)$' "$log" | tail -150 >&2
+  echo "web tests: the unit tests under node failed ($status; all of it in $log)" >&2
+  exit 1
+fi
 # A filter that leaves nothing, or a build that lost its tests, passes with
 # zero tests run: that is no pass.
 ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
 [ "${ran:-0}" -gt 0 ] || { echo "web tests: node ran no unit tests (see $log)" >&2; exit 1; }
-echo "web tests: $ran unit tests passed under node"
+echo "web tests: $ran unit tests ran under node, none failed"
 
 echo "web tests: the page in headless Chromium"
 # The test command installs the browser and its driver (scripts/deps.sh):
