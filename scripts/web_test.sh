@@ -20,6 +20,8 @@ no_node=(
   'PreferencesSqlite.TwoConnectionsInOneProcessWritingAtOnceLoseNothing'
   'RasterJobs.WorkersMakeTheSamePixelsAsRasterisingInOrderAndAsTheDiskCache' 'WindowedLink.*'
   'WorkPool.EveryJobRunsOnceAndWaitIdleSeesWhatItWrote' 'WorkPool.DestroyedWithJobsQueuedRunsThemAllAndFreesWhatTheyHeld'
+  # (the early video start: without threads it only runs the work, and the page's video starts with the window)
+  'EarlyVideo.*'
   # GoogleTest's capture of stdout or stderr (their output goes to node's
   # console, past the file descriptors the capture redirects).
   'PreferencesDamaged.*' 'DataFolder.HelpCreatesNothing' 'AudioTest.WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce'

@@ -14,6 +14,8 @@
 #include "platform/host.h"
 #include "platform/language.h"
 #include "platform/sdl/asset_paths.h"
+#include "platform/sdl/backend_options.h"
+#include "platform/sdl/video_start.h"
 #include "content/content.h"
 
 namespace wm {
@@ -72,8 +74,14 @@ int RunApp(int argc, char** argv) {
   if (options.replay.empty()) UseEnvironmentLanguage(FindLocaleDir(argc > 0 ? argv[0] : "wardmatch"));
   SetQuitOffered(HostOffersQuit());
   std::unique_ptr<Session> session;
+  // A window's video starts while the content loads and the store opens on
+  // another thread: the two take about as long. It stays started until the
+  // run is over; the window takes it over.
+  std::unique_ptr<EarlyVideo> video;
   try {
-    session = std::make_unique<Session>(options, assetsDir);
+    auto make = [&session, &options, &assetsDir] { session = std::make_unique<Session>(options, assetsDir); };
+    if (options.headless) make();
+    else video = std::make_unique<EarlyVideo>(BackendOptions{}.appId, make);
   } catch (const OptionError& e) {
     std::cerr << "wardmatch: " << e.what() << "\n";
     return 2;

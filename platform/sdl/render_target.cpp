@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/sdl/video_start.h"
 #include "platform/sdl/window_mode.h"
 
 namespace wm {
@@ -71,18 +72,7 @@ bool NoGpuOnThisLinux() {
 }  // namespace
 
 bool RenderTarget::Open(const BackendOptions& o) {
-  // Touches are handled as touches (TouchEnd reports the release before the
-  // leave); SDL's emulated mouse events for them would double every gesture.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-
-  // SDL 2 takes the window class (X11) and app id (Wayland) from these when
-  // its video starts; a value the user set wins.
-  if (!o.appId.empty()) {
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
-  }
+  PrepareVideoStart(o.appId);
   if (o.headless) {
     // Off-screen drawing needs no video driver, and looking for one makes
     // the display libraries talk on stderr (Wayland's XDG_RUNTIME_DIR line).
@@ -149,15 +139,10 @@ bool RenderTarget::Open(const BackendOptions& o) {
       return false;
     }
     SDL_SetWindowMinimumSize(window, kMinWindowW, kMinWindowH);
-    // The desktop icon's picture, for title bars and task switchers.
-    SDL_RWops* rw = HostShowsWindowIcon() ? SDL_RWFromFile((o.assetsDir + "/art/icon.svg").c_str(), "rb") : nullptr;
-    if (rw) {
-      if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-      }
-      SDL_RWclose(rw);
-    }
+    // The desktop icon's picture, for title bars and task switchers, comes
+    // after the first frame: rasterising it takes a millisecond or two. A
+    // page has none (the tab shows the page's).
+    if (HostShowsWindowIcon()) iconPath = o.assetsDir + "/art/icon.svg";
     // Without a GPU, OpenGL is a rasteriser on the CPU that repaints the
     // whole window every frame; SDL's software renderer writing straight into
     // the window's pixels can repaint only what moved. SDL_RENDER_DRIVER, when
@@ -203,6 +188,7 @@ void RenderTarget::Close() {
   surface = nullptr;
   if (window) SDL_DestroyWindow(window);
   window = nullptr;
+  iconPath.clear();
   retained = retainedWindow = softwareRenderer = false;
   if (ttfInit) TTF_Quit();
   ttfInit = false;
@@ -234,6 +220,18 @@ void RenderTarget::Present(const std::vector<SDL_Rect>& repainted, bool nothing)
   } else {
     SDL_RenderPresent(renderer);
   }
+  if (!iconPath.empty()) SetIcon();
+}
+
+void RenderTarget::SetIcon() {
+  if (SDL_RWops* rw = SDL_RWFromFile(iconPath.c_str(), "rb")) {
+    if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+    SDL_RWclose(rw);
+  }
+  iconPath.clear();
 }
 
 

@@ -3,6 +3,7 @@
 // chosen for it, presenting a frame and writing it out as a picture.
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sdl/backend_options.h"
@@ -35,6 +36,11 @@ class RenderTarget {
   bool retained = false;
   bool retainedWindow = false;    // SDL's software renderer straight into the window's pixels
   bool softwareRenderer = false;  // SDL's own: whole-pixel copies, fitted textures
+  /// The window's icon, set after the first frame is shown; empty once set.
+  std::string iconPath;
+
+ private:
+  void SetIcon();
 };
 
 }  // namespace wm
