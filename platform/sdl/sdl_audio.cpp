@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/engine.h"
+#include "platform/sdl/mixer_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kFadeMs = 200;  // each way: out, then in
 constexpr int kChannels = 16;
+
+/// The mixer's functions; loaded by Open before any SdlAudio exists.
+const MixerApi& Mixer() { return *LoadMixer(); }
 
 /// Keeps the sound libraries' own diagnostics off the terminal while the
 /// device is opened: without a sound card ALSA prints a dozen lines of its
@@ -54,22 +58,22 @@ std::unique_ptr<AudioService> SdlAudio::Open(const std::string& soundsDir) {
   };
   std::string why;
   bool opened = false;
-  {
+  if (LoadMixer(&why)) {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
     } else {
-      Mix_Init(MIX_INIT_OGG);
-      opened = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+      Mixer().Init(MIX_INIT_OGG);
+      opened = Mixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
       if (!opened) {
-        why = Mix_GetError();
-        Mix_Quit();
+        why = SDL_GetError();
+        Mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
       }
     }
   }
   if (!opened) return silent(why.c_str());
-  Mix_AllocateChannels(kChannels);
+  Mixer().AllocateChannels(kChannels);
   return std::unique_ptr<AudioService>(new SdlAudio(soundsDir));
 }
 
@@ -89,8 +93,8 @@ void SdlAudio::OpenInPlaceOfSilent(Engine& engine, const std::string& soundsDir)
 SdlAudio::SdlAudio(std::string soundsDir) : dir_(std::move(soundsDir)), voices_(kChannels) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) && channels > 0) frameBytes_ = 2 * channels;
-  Mix_SetPostMix(&SdlAudio::CountMixed, this);
+  if (Mixer().QuerySpec(&rate, &format, &channels) && channels > 0) frameBytes_ = 2 * channels;
+  Mixer().SetPostMix(&SdlAudio::CountMixed, this);
 }
 
 void SdlAudio::CountMixed(void* self, uint8_t*, int len) {
@@ -100,15 +104,15 @@ void SdlAudio::CountMixed(void* self, uint8_t*, int len) {
 }
 
 SdlAudio::~SdlAudio() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
+  Mixer().SetPostMix(nullptr, nullptr);
+  Mixer().HaltMusic();
+  Mixer().HaltChannel(-1);
   for (auto& [n, m] : music_)
-    if (m) Mix_FreeMusic(m);
+    if (m) Mixer().FreeMusic(m);
   for (auto& [n, c] : effects_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
-  Mix_Quit();
+    if (c) Mixer().FreeChunk(c);
+  Mixer().CloseAudio();
+  Mixer().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the last user of SDL turns off the lights
 }
@@ -117,8 +121,8 @@ Mix_Chunk* SdlAudio::Effect(const std::string& name) {
   auto it = effects_.find(name);
   if (it != effects_.end()) return it->second;
   const std::string path = dir_ + "/" + name + ".wav";
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-  if (!c) std::fprintf(stderr, "wardmatch: cannot load effect %s (%s)\n", path.c_str(), Mix_GetError());
+  Mix_Chunk* c = Mixer().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+  if (!c) std::fprintf(stderr, "wardmatch: cannot load effect %s (%s)\n", path.c_str(), SDL_GetError());
   // The chunk is in the device's format: 16-bit samples, interleaved.
   else envelopes_[name] = PeakEnvelope::Of(reinterpret_cast<const int16_t*>(c->abuf), c->alen / 2, frameBytes_ / 2);
   effects_[name] = c;  // a missing file is reported once, not on every play
@@ -129,8 +133,8 @@ Mix_Music* SdlAudio::Music(const std::string& name) {
   auto it = music_.find(name);
   if (it != music_.end()) return it->second;
   const std::string path = dir_ + "/" + name + ".ogg";
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
-  if (!m) std::fprintf(stderr, "wardmatch: cannot load music %s (%s)\n", path.c_str(), Mix_GetError());
+  Mix_Music* m = Mixer().LoadMUS(path.c_str());
+  if (!m) std::fprintf(stderr, "wardmatch: cannot load music %s (%s)\n", path.c_str(), SDL_GetError());
   music_[name] = m;
   return m;
 }
@@ -140,9 +144,9 @@ int SdlAudio::MusicPeak(const std::string& name) {
   if (it != musicPeaks_.end()) return it->second;
   // Decoded whole once, only to measure it; the loop itself streams.
   int peak = MixHeadroom::kFullScale;
-  if (Mix_Chunk* decoded = Mix_LoadWAV((dir_ + "/" + name + ".ogg").c_str())) {
+  if (Mix_Chunk* decoded = Mixer().LoadWAV_RW(SDL_RWFromFile((dir_ + "/" + name + ".ogg").c_str(), "rb"), 1)) {
     peak = PeakEnvelope::Of(reinterpret_cast<const int16_t*>(decoded->abuf), decoded->alen / 2, frameBytes_ / 2).Peak();
-    Mix_FreeChunk(decoded);
+    Mixer().FreeChunk(decoded);
   }
   musicPeaks_[name] = peak;
   return peak;
@@ -157,17 +161,17 @@ void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
   if (!c) return;
   // Take a free channel and set its volume before it starts, so the first
   // samples are not mixed at the previous effect's volume.
-  int ch = Mix_GroupAvailable(-1);
+  int ch = Mixer().GroupAvailable(-1);
   if (ch < 0) {
-    ch = Mix_GroupOldest(-1);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    ch = Mixer().GroupOldest(-1);
+    if (ch >= 0) Mixer().HaltChannel(ch);
   }
   if (ch < 0) return;
   // What else is under way, and how loud it may still get.
   std::vector<MixHeadroom::Voice> playing;
   std::vector<int> channels;
   for (int i = 0; i < kChannels; ++i)
-    if (i != ch && Mix_Playing(i) && voices_[static_cast<size_t>(i)].sound) {
+    if (i != ch && Mixer().Playing(i) && voices_[static_cast<size_t>(i)].sound) {
       playing.push_back(voices_[static_cast<size_t>(i)]);
       channels.push_back(i);
     }
@@ -179,7 +183,7 @@ void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
     size_t oldest = 0;
     for (size_t i = 1; i < playing.size(); ++i)
       if (playing[i].started < playing[oldest].started) oldest = i;
-    Mix_HaltChannel(channels[oldest]);
+    Mixer().HaltChannel(channels[oldest]);
     playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(oldest));
     channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(oldest));
     gain = headroom_.Fit(sound, volume, now, playing);
@@ -187,14 +191,14 @@ void SdlAudio::PlayEffect(const std::string& name, float volume, bool muted) {
   // Rounded down, so the mixer never plays it louder than the room allows.
   const int vol = static_cast<int>(std::floor(gain * MIX_MAX_VOLUME));
   if (vol <= 0) return;
-  Mix_Volume(ch, vol);
-  if (Mix_PlayChannel(ch, c, 0) >= 0) {
+  Mixer().Volume(ch, vol);
+  if (Mixer().PlayChannelTimed(ch, c, 0, -1) >= 0) {
     voices_[static_cast<size_t>(ch)] = {&sound, now, static_cast<float>(vol) / MIX_MAX_VOLUME};
     ++effectsPlayed_;
   }
 }
 
-void SdlAudio::ApplyMusicVolume() { Mix_VolumeMusic(musicMuted_ || muted_ ? 0 : musicVolume_); }
+void SdlAudio::ApplyMusicVolume() { Mixer().VolumeMusic(musicMuted_ || muted_ ? 0 : musicVolume_); }
 
 void SdlAudio::PlayMusic(const std::string& name, bool muted) {
   musicMuted_ = muted;
@@ -212,7 +216,7 @@ void SdlAudio::SetMuted(bool muted) {
   muted_ = muted;
   // Effects are short: the ones under way stop, so silence is at once. The
   // music only goes quiet, so switching sound back on picks the loop up.
-  if (muted_) Mix_HaltChannel(-1);
+  if (muted_) Mixer().HaltChannel(-1);
   ApplyMusicVolume();
 }
 
@@ -221,13 +225,13 @@ void SdlAudio::PauseAll(bool paused) {
   paused_ = paused;
   // Paused effects do not move on, so neither does the count their places are read from.
   if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    Mixer().Pause(-1);
+    Mixer().PauseMusic();
     counting_ = false;
   } else {
     counting_ = true;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    Mixer().Resume(-1);
+    Mixer().ResumeMusic();
     Advance();
   }
 }
@@ -240,17 +244,17 @@ void SdlAudio::Update() {
 void SdlAudio::Advance() {
   if (paused_) return;
   if (fadingOut_) {
-    if (Mix_PlayingMusic()) return;
+    if (Mixer().PlayingMusic()) return;
     fadingOut_ = false;
     current_.clear();
   }
   if (wanted_ == current_) return;
   if (!current_.empty()) {
-    if (Mix_PlayingMusic() && Mix_FadeOutMusic(kFadeMs) == 1) {
+    if (Mixer().PlayingMusic() && Mixer().FadeOutMusic(kFadeMs) == 1) {
       fadingOut_ = true;
       return;
     }
-    Mix_HaltMusic();
+    Mixer().HaltMusic();
     current_.clear();
   }
   if (wanted_.empty()) return;
@@ -260,7 +264,7 @@ void SdlAudio::Advance() {
     musicVolume_ = static_cast<int>(std::floor(MixHeadroom::MusicGain(peak) * MIX_MAX_VOLUME));
     headroom_.SetMusic(peak, static_cast<float>(musicVolume_) / MIX_MAX_VOLUME);
     ApplyMusicVolume();
-    Mix_FadeInMusic(m, -1, kFadeMs);
+    Mixer().FadeInMusic(m, -1, kFadeMs);
   }
 }
 
