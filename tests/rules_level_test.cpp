@@ -329,8 +329,49 @@ TEST(MovesAndScore, EveryTilePaysWhenItsJourneyEnds) {
   EXPECT_EQ(w.state().score, 40);
   w.channels.nonScoreMatchMade.Raise(nullptr);
   EXPECT_EQ(w.state().score, 50);
-  EXPECT_EQ(w.score().score->text, "50");
   EXPECT_EQ(label.EnterCount("Scored"), before + 3);
+  w.Step(30);
+  EXPECT_EQ(w.score().score->text, "50");
+}
+
+// The label counts up to a new score within a fraction of a second, through
+// numbers in between, never past it; the score itself is there at once.
+TEST(MovesAndScore, TheScoreLabelCountsUpQuicklyToTheNewScore) {
+  const struct {
+    const char* name;
+    int points;    // added at once
+    int minSteps;  // different numbers shown on the way, the last included
+  } cases[] = {{"a single tile", 20, 2}, {"a big cascade", 600, 8}, {"one point", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayWorld w(kAnn);
+    w.Step();
+    ASSERT_EQ(w.score().score->text, "0");
+    w.state().score += c.points;
+    int last = 0, steps = 0, frames = 0;
+    while (last != c.points && frames < 60) {
+      w.Step();
+      ++frames;
+      const int shown = std::stoi(w.score().score->text);
+      EXPECT_GE(shown, last) << "the label went down";
+      EXPECT_LE(shown, c.points) << "the label went past the score";
+      steps += shown != last ? 1 : 0;
+      last = shown;
+      EXPECT_EQ(w.state().score, c.points) << "only the label counts";
+    }
+    EXPECT_EQ(last, c.points);
+    EXPECT_GE(steps, c.minSteps) << "it jumped rather than counted";
+    EXPECT_LE(frames, 30) << "counting took more than half a second";
+  }
+  // A new level: the label starts again at 0 with the score.
+  PlayWorld w(kAnn);
+  w.Step();
+  w.state().score = 500;
+  w.Step(40);
+  ASSERT_EQ(w.score().score->text, "500");
+  w.state().score = 0;
+  w.Step();
+  EXPECT_EQ(w.score().score->text, "0");
 }
 
 TEST(MovesAndScore, GrantedMovesLetPlayGoOnUntilTheyRunOutAgain) {
