@@ -46,6 +46,14 @@ std::string SicknessProgress::NextLine(const std::string& sicknessName) {
   return Fill(pattern, {OneLineName(sicknessName)});
 }
 
+bool SicknessProgress::BannerShowing() const {
+  if (announced_) return true;  // said "cured", the next one still to be named
+  if (!banner) return false;
+  if (banner->IsTriggerSet("Cured") || banner->IsTriggerSet("Next") || !banner->IsInState("Hidden")) return true;
+  const FadeGroup* fade = banner->object().Get<FadeGroup>();
+  return fade && fade->alpha > 0;
+}
+
 void SicknessProgress::OnFirstFrame() {
   gameState_ = engine().Find<GameState>();
   assert(gameState_ && "SicknessProgress: no GameState in the loaded scenes");

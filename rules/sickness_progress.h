@@ -42,6 +42,9 @@ class SicknessProgress : public Component {
 
   /// The sickness shown, -1 before the first frame.
   int shown() const { return shown_; }
+  /// The banner is up, on its way up or on its way out: whatever would
+  /// cover the top of the board (a guide card) waits.
+  bool BannerShowing() const;
 
   /// The texts shown, from a sickness's name in the content: its translation
   /// on one line (a translation may break a long name for the treatment

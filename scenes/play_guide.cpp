@@ -95,6 +95,7 @@ GuideCards::Card BuildCard(SceneObject& layer, GuideCards& cards, const CardText
   Image& dim = MakeImage(root, "Dim", "fade", {}, 720, 1280, /*blocksPointer=*/true);
   dim.color = kDim;
   dim.preserveAspect = false;
+  dim.sideTile = dim.sprite;  // the whole window dims, the bars beside or above the design area too
   auto& tapAnywhere = dim.object().Add<Button>();
   tapAnywhere.clickSound.clear();
   tapAnywhere.onClick.Add(cards, "Dismiss");
@@ -143,6 +144,7 @@ void BuildPlayGuide(PlayScene& s) {
   auto& cards = layer.Add<GuideCards>();
   cards.playController = s.playController;
   cards.targets = s.targets;
+  cards.sicknessProgress = s.sicknessProgress;
   SceneObject& hand = BuildHand(layer, cards);
 
   // Each card's text is three short lines; a translation keeps to about as

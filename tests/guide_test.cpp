@@ -29,6 +29,7 @@
 #include "rules/guide_cards.h"
 #include "rules/guide_hand.h"
 #include "rules/play_controller.h"
+#include "rules/sickness_progress.h"
 #include "state/game_state.h"
 #include "state/guide_progress.h"
 #include "tests/support/temp_files.h"
@@ -356,6 +357,50 @@ TEST(Guide, NoCardComesUpUnderAFingerThatIsDown) {
   EXPECT_EQ(run.OpenCard(), "none") << "a card came up under the finger";
   run.engine().pointer().Release({-250, -500});
   EXPECT_EQ(run.NextCard(30), "GUIDE_BOMBS");
+}
+
+// A card that falls due while the banner of a cured sickness is up (the
+// banner sits over the top of the board, where a card's panel comes) waits
+// for it to go; neither ever covers the other, in either order.
+TEST(Guide, ACardWaitsForTheBannerOfACureAndNeverCoversIt) {
+  Options o = Level(0, 10);  // two sicknesses
+  o.autoplay = true;
+  o.seed = 1;
+  GuideRun run(o);
+  AllSeenBut(run.engine(), {});
+  ASSERT_TRUE(run.RunUntil([&] { return run.PlayState() == "Playing"; }));
+  SicknessProgress* progress = run.engine().Find<SicknessProgress>();
+  ASSERT_NE(progress, nullptr);
+  Animator& banner = *progress->banner;
+  auto bannerUp = [&] { return banner.object().Get<FadeGroup>()->alpha > 0; };
+  auto cardUp = [&] {
+    for (const GuideCards::Card& c : run.cards().cards)
+      if (c.root->activeInHierarchy() && c.root->Get<FadeGroup>()->alpha > 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(run.RunUntil([&] { return banner.IsInState("Cured"); }, 60 * 120)) << "the first sickness was not cured";
+  // The counters card falls due now: the counters are in view all along.
+  run.engine().prefs().SetInt(GuideKey(GuideTopic::counters), 0);
+  bool cardCame = false, bannerGone = false;
+  for (int f = 0; f < 60 * 30 && !cardCame; ++f) {
+    run.Run(1);
+    if (bannerUp() && cardUp()) {
+      ADD_FAILURE() << "the card and the banner show together, frame " << f;
+      break;
+    }
+    bannerGone = bannerGone || banner.IsInState("Hidden");
+    cardCame = run.cards().CardOpen();
+  }
+  EXPECT_TRUE(bannerGone);
+  EXPECT_TRUE(cardCame) << "the card never came after the banner";
+  // Closed, the level goes on; no banner comes up under a later card either.
+  for (int f = 0; f < 60 * 60 && !run.session().done(); ++f) {
+    run.Run(1);
+    if (bannerUp() && cardUp()) {
+      ADD_FAILURE() << "the card and the banner show together later on";
+      break;
+    }
+  }
 }
 
 TEST(Guide, RecordingsCarryTheGuideAndOldOnesReplayWithout) {
