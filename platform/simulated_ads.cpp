@@ -160,7 +160,9 @@ void SimulatedAds::BuildAdOverlay() {
   SceneObject& root = Obj(engine_, engine_.persistentRoot(), "SimulatedAd", {}, 720, 1280);
   overlay_ = &root;
   // The dimmed backdrop takes every tap, so the game below waits for the ad.
-  AddImage(root, "fade", {0, 0, 0, 0.85f}, /*blocksPointer=*/true);
+  // It darkens the whole window, the bars beside or above the design area too.
+  Image& backdrop = AddImage(root, "fade", {0, 0, 0, 0.85f}, /*blocksPointer=*/true);
+  backdrop.sideTile = backdrop.sprite;
   SceneObject& panel = Obj(engine_, root, "Panel", {}, 600, 800);
   AddImage(panel, "panel", Color::White(), /*blocksPointer=*/true);
   AddText(engine_, panel, "Title", Tr("Advertisement"), {0, 300, 0}, 48, kInk);

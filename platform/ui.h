@@ -23,6 +23,12 @@ class Image final : public Component {
   /// at its height, in its tint and opacity (a backdrop, a dimmer). None
   /// leaves the bars to the backend's clear colour.
   const Sprite* sideTile = nullptr;
+  /// The same above and below the design area, where a screen narrower
+  /// than it shows bars there: repeated up from the image's top edge and
+  /// down from its bottom edge at its width. None takes `sideTile`, which
+  /// suits flat art (a dimmer, the fade) in every direction.
+  const Sprite* topTile = nullptr;
+  const Sprite* bottomTile = nullptr;
 };
 
 /// A text label. `text` is UTF-8.

@@ -315,6 +315,9 @@ void BuildMainScene(Engine& engine, SceneObject& root) {
   Image& background = MakeImage(canvas, "Background", "background_menu", {}, 720, 1280);
   background.preserveAspect = false;
   background.sideTile = SpriteNamed("background_menu_side");  // the room goes on beside it on wide screens
+  // and above (the wall) and below (the floor) on tall ones.
+  background.topTile = SpriteNamed("background_menu_top");
+  background.bottomTile = SpriteNamed("background_menu_bottom");
   BuildFallingPills(canvas, 720, 1280);
 
   // Made after the stored sound setting is applied, so with sound off it

@@ -83,6 +83,7 @@ void BuildHeader(PlayScene& s, SceneObject& rules, PlayController& play) {
   SceneObject& hud = *s.hud;
   Image& bar = MakeImage(hud, "HeaderBar", "header_bar", {0, 560, 0}, 720, 160);
   bar.preserveAspect = false;
+  bar.topTile = SpriteNamed("header_bar_top");  // on tall screens the header reaches the window's top edge
   // The patient stands at the left of the header; the background figure's
   // place is left to the figures' builder.
   s.figureAnchor = &Obj(hud, "FigureAnchor", {-255, 515, 0});

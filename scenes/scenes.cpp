@@ -54,6 +54,9 @@ void BuildPlayScene(Engine& engine, SceneObject& root) {
   Image& backdrop = MakeImage(*s.background, "Backdrop", "background_play", {}, 720, 1280);
   backdrop.preserveAspect = false;
   backdrop.sideTile = backdrop.sprite;  // its pattern repeats every 360 units, so it tiles beside itself
+  // Above and below it on tall screens: its top and bottom colours, its pattern carried on.
+  backdrop.topTile = SpriteNamed("background_play_top");
+  backdrop.bottomTile = SpriteNamed("background_play_bottom");
   s.hud = &engine.CreateObject("Hud", s.canvas);
   s.hud->SetRect(720, 1280);
   s.boardArea = &engine.CreateObject("Board", s.canvas);

@@ -76,9 +76,11 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
   ih.F(rh);
   ih.Word(img.preserveAspect);
   ih.Ptr(img.sideTile);
+  ih.Ptr(img.topTile);
+  ih.Ptr(img.bottomTile);
   hash_.Word(ih.h);
   if (rw == 0 || rh == 0) return;
-  if (img.sideTile) DrawSideTiles(m, img, b.left, b.right, b.bottom, b.top, a, ih.h);
+  if (img.sideTile || img.topTile || img.bottomTile) DrawSideTiles(m, img, b.left, b.right, b.bottom, b.top, a, ih.h);
   const float xl = m.xLen(), yl = m.yLen();
   SpriteTextures::Entry* st = sprites_.Get(sprite, std::abs(rw) * xl, std::abs(rh) * yl, img.preserveAspect);
   if (!st) {
@@ -101,7 +103,9 @@ void SceneWalk::DrawImage(const SceneObject& o, const Affine& m, const Image& im
 void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top,
                               float a, uint64_t key) {
   const IRect& design = design_;
-  if (design.x <= 0 && design.x + design.w >= target_.w) return;  // no bars beside it
+  const bool beside = design.x > 0 || design.x + design.w < target_.w;
+  const bool aboveBelow = design.y > 0 || design.y + design.h < target_.h;
+  if (!beside && !aboveBelow) return;  // no bars
   if (clip_ != design_) return;  // inside a clip: kept to it
   // Listed over the whole target, so a change (a dimmer fading in) repaints
   // the whole picture: a repaint of only the changed rectangles stays
@@ -110,37 +114,53 @@ void SceneWalk::DrawSideTiles(const Affine& m, const Image& img, float left, flo
   clip_ = target_;
   Add(key ^ 0x5157u, Affine{}, 0, 0, static_cast<float>(target_.w), static_cast<float>(target_.h), nullptr);
   clip_ = saved;
+  if (beside) {
+    const IRect leftClip{0, 0, design.x, target_.h};
+    const IRect rightClip{design.x + design.w, 0, target_.w - design.x - design.w, target_.h};
+    TileBar(m, img, img.sideTile, false, bottom, top, left, -1, static_cast<float>(leftClip.w), leftClip, a);
+    TileBar(m, img, img.sideTile, false, bottom, top, right, 1, static_cast<float>(rightClip.w), rightClip, a);
+  }
+  if (aboveBelow) {
+    // Pixels count down, local units up: the bar over the design area is above its top edge.
+    const IRect topClip{0, 0, target_.w, design.y};
+    const IRect bottomClip{0, design.y + design.h, target_.w, target_.h - design.y - design.h};
+    TileBar(m, img, img.topTile ? img.topTile : img.sideTile, true, left, right, top, 1,
+            static_cast<float>(topClip.h), topClip, a);
+    TileBar(m, img, img.bottomTile ? img.bottomTile : img.sideTile, true, left, right, bottom, -1,
+            static_cast<float>(bottomClip.h), bottomClip, a);
+  }
+}
+
+void SceneWalk::TileBar(const Affine& m, const Image& img, const Sprite* tile, bool vertical, float lo, float hi,
+                        float edge, float out, float barPixels, const IRect& bar, float a) {
+  if (!tile || barPixels <= 0) return;
   const float xl = m.xLen(), yl = m.yLen();
-  const float rh = top - bottom;
-  if (xl <= 0 || yl <= 0 || rh <= 0) return;
-  SpriteTextures::Entry* st = sprites_.Get(img.sideTile, 1, rh * yl, false);
-  if (!st || st->natH <= 0) return;
-  // The tile keeps its aspect at the image's height.
-  const float tw = st->natW * rh / st->natH;
-  st = sprites_.Get(img.sideTile, tw * xl, rh * yl, false);
-  if (!st || tw <= 0) return;
-  const float leftBar = static_cast<float>(design.x) / xl;
-  const float rightBar = static_cast<float>(target_.w - design.x - design.w) / xl;
-  const int leftTiles = std::min(64, static_cast<int>(std::ceil(leftBar / tw)));
-  const int rightTiles = std::min(64, static_cast<int>(std::ceil(rightBar / tw)));
-  const float cy = (bottom + top) / 2;
-  // A pixel wider than their pitch, each bar clipped to itself: copies at
+  const float span = hi - lo;  // the image's extent along the bar
+  if (xl <= 0 || yl <= 0 || span <= 0) return;
+  const float spanPx = span * (vertical ? xl : yl), acrossPx = vertical ? yl : xl;
+  SpriteTextures::Entry* st = vertical ? sprites_.Get(tile, spanPx, 1, false) : sprites_.Get(tile, 1, spanPx, false);
+  if (!st || st->natH <= 0 || st->natW <= 0) return;
+  // The tile keeps its aspect at the image's extent along the bar.
+  const float depth = vertical ? st->natH * span / st->natW : st->natW * span / st->natH;
+  st = vertical ? sprites_.Get(tile, spanPx, depth * acrossPx, false) : sprites_.Get(tile, depth * acrossPx, spanPx, false);
+  if (!st || depth <= 0) return;
+  const int tiles = std::min(64, static_cast<int>(std::ceil(barPixels / acrossPx / depth)));
+  const float mid = (lo + hi) / 2;
+  // A pixel deeper than their pitch, each bar clipped to itself: copies at
   // whole pixels would leave a seam of the clear colour between two tiles,
   // and a translucent tile (a dimmer) must not overlap the design area.
-  const float dw = tw + 2 / xl;
-  auto tile = [&](float cx, const IRect& bar) {
+  const float drawn = depth + 2 / acrossPx;
+  for (int i = 0; i < tiles; ++i) {
+    const float c = edge + out * (depth / 2 + static_cast<float>(i) * depth);
     PaintOp op;
     op.tex = &st->tex;
     op.flat = st->flat;
     SetTint(op, img.color, a);
-    Painter::Place(m, cx, cy, dw, rh, op);
+    if (vertical) Painter::Place(m, mid, c, span, drawn, op);
+    else Painter::Place(m, c, mid, drawn, span, op);
     op.clip = bar;
     out_->paint.ops.push_back(op);
-  };
-  const IRect leftClip{0, 0, design.x, target_.h};
-  const IRect rightClip{design.x + design.w, 0, target_.w - design.x - design.w, target_.h};
-  for (int i = 0; i < leftTiles; ++i) tile(left - tw / 2 - i * tw, leftClip);
-  for (int i = 0; i < rightTiles; ++i) tile(right + tw / 2 + i * tw, rightClip);
+  }
 }
 
 void SceneWalk::DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha) {

@@ -56,9 +56,14 @@ class SceneWalk {
   /// when `op` is given, the op, whose reach the item's box covers too.
   void Add(uint64_t key, const Affine& m, float l, float b, float r, float t, PaintOp* op);
   void DrawImage(const SceneObject& o, const Affine& m, const Image& img, const Button* btn, float alpha);
-  /// The image's side tile over the bars beside the design area.
+  /// The image's side tiles over the bars beside, above or below the design area.
   void DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top, float alpha,
                      uint64_t key);
+  /// Copies of `tile` from the image's edge across one bar, clipped to it:
+  /// `along` the image's side (the local box's x or y extent), `out` the
+  /// direction away from the design area (-1 left or down, +1 right or up).
+  void TileBar(const Affine& m, const Image& img, const Sprite* tile, bool vertical, float lo, float hi, float edge,
+               float out, float barPixels, const IRect& bar, float alpha);
   void DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha);
   void DrawParticles(const Affine& m, const ParticleEmitter& pe, float alpha);
   void DrawHighlight(const Viewport& view, const CursorHighlight& h);
