@@ -1,7 +1,8 @@
-// The menus, the patient list, the ads' cards and the out-of-moves offer,
-// drawn off-screen at three window sizes as a player reaches them (through
-// the pointer, the wheel included): every text that shows is readable, at a
-// contrast ratio of at least 4.5:1 against the pixels around it.
+// The menus, the patient list, the ads' cards, the play screen with its
+// header, counters, banner, guide cards and dialogs, drawn off-screen at
+// three window sizes as a player reaches them (through the pointer, the
+// wheel included): every text that shows is readable, at a contrast ratio
+// of at least 4.5:1 against the pixels around it.
 //
 // The pictures land in <build>/menu-screens/<screen>-<W>x<H>.png for a person
 // to look at; each screen below is also the way to reach it headless.
@@ -35,7 +36,10 @@
 #include "platform/scroll_view.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
+#include "platform/animator.h"
+#include "rules/guide_cards.h"
 #include "rules/play_controller.h"
+#include "rules/sickness_progress.h"
 #include "state/game_state.h"
 #include "state/guide_progress.h"
 
@@ -111,27 +115,42 @@ void SeeTheGuide(Session& s) {
   for (GuideTopic t : kGuideTopics) s.engine().prefs().SetInt(GuideKey(t), 1);
 }
 
+/// Runs until `done` holds, at most `frames` frames.
+void FramesUntil(Session& s, const std::function<bool()>& done, int frames) {
+  for (int i = 0; i < frames && !done(); ++i) s.Frame(kFixedStep);
+  if (!done()) throw std::runtime_error("screen not reached");
+}
+
+/// Into play from the treatment plan, as its Play button takes it.
+void IntoPlay(Session& s) {
+  Frames(s, 60);
+  Only<PlayController>(s).Play();
+  Frames(s, 60);
+}
+
+/// The guide's card of `topic`, its first time, in a level that shows it.
+void GuideCard(Session& s, GuideTopic topic) {
+  s.engine().prefs().SetInt(GuideKey(topic), 0);
+  IntoPlay(s);
+  FramesUntil(s, [&] { return Only<GuideCards>(s).CardOpen(); }, 600);
+  if (Only<GuideCards>(s).OpenTopic() != topic) throw std::runtime_error("another card came");
+  Frames(s, 30);  // faded in
+}
+
+/// The built-in player plays until the banner of a cure is in `state`, and a moment more.
+void BannerIn(Session& s, const char* state) {
+  Animator& banner = *Only<SicknessProgress>(s).banner;
+  FramesUntil(s, [&] { return banner.IsInState(state); }, 60 * 300);
+  Frames(s, 25);  // popped in
+}
+
 struct Screen {
   const char* name;
   bool inLevel;  // starts in the level of the first hospital's patient `patient`
   std::function<void(Session&)> go;
   int patient = 6;
+  bool autoplay = false;  // the built-in player plays
 };
-
-// In a level only these are measured here: the out-of-moves offer, the treatment plan, the ads'
-// cards, the "+5" and the difficulty word; the header's other words (the
-// patient) where no dialog dims them.
-const char* const kLevelTextsMeasured[] = {"LostDialog", "ObjectiveDialog", "SimulatedAd", "MovesAwardedPop",
-                                           "Hud/Difficulty"};
-const char* const kHeaderTexts[] = {"Hud/PatientName"};
-constexpr const char* kUndimmedLevelScreen = "moves-awarded";
-
-bool Measured(bool inLevel, const std::string& path) {
-  if (!inLevel) return true;
-  for (const char* part : kLevelTextsMeasured)
-    if (path.find(part) != std::string::npos) return true;
-  return false;
-}
 
 // The ads' placements by their internal names, which no text may show.
 const char* const kPlacementIds[] = {"banner_bottom", "interstitial_video", "rewardedVideo"};
@@ -192,6 +211,32 @@ const std::vector<Screen>& Screens() {
          Only<RewardVideoAd>(s).GoMovesAwarded();
          Frames(s, 20);
        }},
+      // The play screen itself: header, moves, score, counters, and a score above 0.
+      {"playing", true,
+       [](Session& s) {
+         IntoPlay(s);
+         Only<GameState>(s).score = 1280;
+         Frames(s, 60);
+       },
+       39},
+      {"paused", true,
+       [](Session& s) {
+         IntoPlay(s);
+         Only<PlayController>(s).Options();
+         Frames(s, 60);
+       }},
+      {"won", true,
+       [](Session& s) {
+         IntoPlay(s);
+         Only<GameState>(s).score = 1280;
+         Only<PlayController>(s).Won();
+         Frames(s, 200);  // the stars, the score and the sparks are in
+       }},
+      {"sickness-cured", true, [](Session& s) { BannerIn(s, "Cured"); }, 10, true},
+      {"sickness-next", true, [](Session& s) { BannerIn(s, "Next"); }, 10, true},
+      {"guide-counters", true, [](Session& s) { GuideCard(s, GuideTopic::counters); }, 0},
+      {"guide-bottom-row", true, [](Session& s) { GuideCard(s, GuideTopic::bottomRow); }, 10},
+      {"guide-two-colour", true, [](Session& s) { GuideCard(s, GuideTopic::twoColour); }, 28},
   };
   return screens;
 }
@@ -288,25 +333,33 @@ double Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g)
 
 /// `with` is the screen, `without` the same screen drawn with no text at all:
 /// the label's letters are where the two differ inside its box, and what
-/// lies behind them is `without` there. A label is shown when some of its
-/// letters have its own colour: one that a dialog covers, that a dimming
-/// panel darkens or that a clip cuts away is not what the player reads now.
+/// lies behind them is `without` there. A label is shown when the cores of
+/// its letters (the pixels that differ most from what is behind them) have
+/// its own colour: one that a dialog covers, that a dimming panel darkens or
+/// that a clip cuts away is not what the player reads now. Only the cores
+/// tell: the soft edge between dimmed letters and a dimmed backdrop can pass
+/// through the label's own colour.
 Reading Measure(const Picture& with, const Picture& without, const PixelBox& box, Rgb ink) {
   Reading r;
   const int x0 = std::max(0, box.x0), y0 = std::max(0, box.y0);
   const int x1 = std::min(with.w(), box.x1), y1 = std::min(with.h(), box.y1);
   std::vector<double> ratios;
   std::vector<Rgb> behind;
-  int inked = 0;
+  std::vector<std::pair<double, bool>> letters;  // how far from what is behind, and whether in the ink
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const Rgb a = with.At(x, y), b = without.At(x, y);
       if (Distance(a, b) < 0.1) continue;
-      if (Distance(a, ink) < 0.06) ++inked;
+      letters.push_back({Distance(a, b), Distance(a, ink) < 0.06});
       ratios.push_back(ContrastRatio(ink, b));
       behind.push_back(b);
     }
-  r.shown = inked >= 6;
+  std::sort(letters.begin(), letters.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+  const size_t cores = letters.size() / 5;
+  size_t inked = 0;
+  for (size_t i = 0; i < cores; ++i) inked += letters[i].second ? 1 : 0;
+  // Small letters have few pixels of full ink; dimmed ones have none.
+  r.shown = cores >= 6 && inked * 10 >= cores;
   if (!r.shown) return r;
   std::sort(ratios.begin(), ratios.end());
   r.contrast = ratios[ratios.size() / 10];
@@ -350,6 +403,7 @@ TEST_P(MenuScreens, EveryTextStandsOutFromWhatIsBehindIt) {
       o.hospital = 0;
       o.patient = screen.patient;
     }
+    o.autoplay = screen.autoplay;
     // A fresh start: the scene names are kept for the whole run of the program.
     SceneController::lastScene.clear();
     SceneController::currentScene.clear();
@@ -366,16 +420,11 @@ TEST_P(MenuScreens, EveryTextStandsOutFromWhatIsBehindIt) {
     backend_.Draw(session.engine());
     const Picture without(backend_.targetSurface());
     for (Text* t : texts) t->SetEnabled(true);
-    const bool inLevel = session.engine().activeSceneName() == kPlayScene;
     int measured = 0;
     for (Text* t : texts) {
       for (const char* id : kPlacementIds)
         EXPECT_EQ(t->text.find(id), std::string::npos) << PathOf(t->object()) << " shows \"" << t->text << "\"";
-      const std::string path = PathOf(t->object());
-      const bool header = inLevel && std::string(screen.name) == kUndimmedLevelScreen &&
-                          std::any_of(std::begin(kHeaderTexts), std::end(kHeaderTexts),
-                                      [&](const char* part) { return path.find(part) != std::string::npos; });
-      if (t->text.empty() || !t->object().hasRect || !(header || Measured(inLevel, path))) continue;
+      if (t->text.empty() || !t->object().hasRect) continue;
       // A text on its way in or out (a fade, the list's edges) is read once it is whole.
       if (EffectiveAlpha(t->object()) * t->color.a < 0.99f) continue;
       const Rgb ink{t->color.r, t->color.g, t->color.b};
@@ -423,6 +472,7 @@ TEST_P(MenuScreens, TextsAndPillsKeepClearOfTheirEdges) {
       o.hospital = 0;
       o.patient = screen.patient;
     }
+    o.autoplay = screen.autoplay;
     SceneController::lastScene.clear();
     SceneController::currentScene.clear();
     Session session(o, WM_SOURCE_ASSETS);
