@@ -384,12 +384,12 @@ TEST(Guide, ACardWaitsForTheBannerOfACureAndNeverCoversIt) {
   bool cardCame = false, bannerGone = false;
   for (int f = 0; f < 60 * 30 && !cardCame; ++f) {
     run.Run(1);
-    if (bannerUp() && cardUp()) {
-      ADD_FAILURE() << "the card and the banner show together, frame " << f;
+    cardCame = run.cards().CardOpen();
+    if (bannerUp() && (cardUp() || cardCame)) {
+      ADD_FAILURE() << "a card came while the banner shows, frame " << f;
       break;
     }
     bannerGone = bannerGone || banner.IsInState("Hidden");
-    cardCame = run.cards().CardOpen();
   }
   EXPECT_TRUE(bannerGone);
   EXPECT_TRUE(cardCame) << "the card never came after the banner";

@@ -339,36 +339,40 @@ TEST(MovesAndScore, EveryTilePaysWhenItsJourneyEnds) {
 TEST(MovesAndScore, TheScoreLabelCountsUpQuicklyToTheNewScore) {
   const struct {
     const char* name;
-    int points;    // added at once
-    int minSteps;  // different numbers shown on the way, the last included
-  } cases[] = {{"a single tile", 20, 2}, {"a big cascade", 600, 8}, {"one point", 1, 1}};
+    int counted, vanished;  // tiles that reached a counter, and matched ones that counted for none
+    int minSteps;           // different numbers shown on the way, the last included
+  } cases[] = {{"a single tile", 1, 0, 2}, {"a big cascade", 25, 10, 8}, {"a tile for no counter", 0, 1, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlayWorld w(kAnn);
     w.Step();
     ASSERT_EQ(w.score().score->text, "0");
-    w.state().score += c.points;
-    int last = 0, steps = 0, frames = 0;
-    while (last != c.points && frames < 60) {
+    for (int i = 0; i < c.counted; ++i) w.channels.scoreMatchMade.Raise(nullptr);
+    for (int i = 0; i < c.vanished; ++i) w.channels.nonScoreMatchMade.Raise(nullptr);
+    const int points = w.state().score;
+    ASSERT_EQ(points, 20 * c.counted + 10 * c.vanished) << "only the label counts";
+    int last = std::stoi(w.score().score->text), steps = 0, frames = 0;
+    EXPECT_LT(last, points) << "the label jumped to the new score";
+    while (last != points && frames < 60) {
       w.Step();
       ++frames;
       const int shown = std::stoi(w.score().score->text);
       EXPECT_GE(shown, last) << "the label went down";
-      EXPECT_LE(shown, c.points) << "the label went past the score";
+      EXPECT_LE(shown, points) << "the label went past the score";
       steps += shown != last ? 1 : 0;
       last = shown;
-      EXPECT_EQ(w.state().score, c.points) << "only the label counts";
+      EXPECT_EQ(w.state().score, points) << "only the label counts";
     }
-    EXPECT_EQ(last, c.points);
+    EXPECT_EQ(last, points);
     EXPECT_GE(steps, c.minSteps) << "it jumped rather than counted";
     EXPECT_LE(frames, 30) << "counting took more than half a second";
   }
-  // A new level: the label starts again at 0 with the score.
+  // A new start: the label goes back to 0 with the score, at once.
   PlayWorld w(kAnn);
   w.Step();
-  w.state().score = 500;
+  for (int i = 0; i < 10; ++i) w.channels.scoreMatchMade.Raise(nullptr);
   w.Step(40);
-  ASSERT_EQ(w.score().score->text, "500");
+  ASSERT_EQ(w.score().score->text, "200");
   w.state().score = 0;
   w.Step();
   EXPECT_EQ(w.score().score->text, "0");
