@@ -10,7 +10,6 @@
 #include "platform/ui.h"
 #include "rules/guide_topics.h"
 #include "rules/play_controller.h"
-#include "rules/sickness_progress.h"
 #include "rules/targets_controller.h"
 #include "state/game_state.h"
 
@@ -30,7 +29,6 @@ bool GuideCards::QuietMoment() {
   const GameState* state = engine().Find<GameState>();
   if (!state || state->moves <= 0) return false;
   if (targets && targets->AllCured()) return false;
-  if (sicknessProgress && sicknessProgress->BannerShowing()) return false;
   if (engine().pointer().pressed()) return false;
   return GuideBoardAtRest(engine());
 }

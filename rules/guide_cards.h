@@ -9,8 +9,7 @@
 // pointer off the board; a tap anywhere or its button closes it, once it
 // has been up for `minShowSeconds` (a tap meant for the board just as the
 // card comes up does not wave it away unread). Several topics due at once
-// come one card after the other. A card also waits while the banner of a
-// cured sickness is up, which it would cover.
+// come one card after the other.
 #include <vector>
 
 #include "platform/component.h"
@@ -22,7 +21,6 @@ class Button;
 class FadeGroup;
 class PlayController;
 class SceneObject;
-class SicknessProgress;
 class TargetsController;
 
 class GuideCards : public Component {
@@ -36,7 +34,6 @@ class GuideCards : public Component {
   std::vector<Card> cards;                    // in the order they come when due together
   PlayController* playController = nullptr;   // the screen must be "Playing"
   TargetsController* targets = nullptr;       // no card while every counter reads 0
-  SicknessProgress* sicknessProgress = nullptr;  // no card while its banner shows
   float fadeSeconds = 0.25f;                  // seconds the card takes to come up
   float minShowSeconds = 0.4f;                // seconds before a tap closes it
 
@@ -50,7 +47,7 @@ class GuideCards : public Component {
   GuideTopic OpenTopic() const { return open_ ? open_->topic : GuideTopic::counters; }
   /// Whether the level is at a point where the guide may show something:
   /// in play, the screen's animation done, no outcome owed, moves left, the
-  /// board at rest, no finger down and no banner of a cure showing.
+  /// board at rest and no finger down.
   bool QuietMoment();
 
   std::span<const Operation> Operations() const override;

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/translation.h"
 #include "platform/ui.h"
+#include "rules/guide_cards.h"
 #include "rules/targets_controller.h"
 #include "state/game_state.h"
 
@@ -52,6 +53,21 @@ bool SicknessProgress::BannerShowing() const {
   if (banner->IsTriggerSet("Cured") || banner->IsTriggerSet("Next") || !banner->IsInState("Hidden")) return true;
   const FadeGroup* fade = banner->object().Get<FadeGroup>();
   return fade && fade->alpha > 0;
+}
+
+void SicknessProgress::KeepClearOfCards() {
+  if (!cards || !bannerShade || !banner) return;
+  if (cards->CardOpen()) {
+    waited_ = waited_ || BannerShowing();
+    bannerShade->alpha = 0;
+    return;
+  }
+  bannerShade->alpha = 1;
+  if (!waited_) return;
+  waited_ = false;
+  // Again from where the beat stands: its cure, or the next one announced
+  // (its texts are kept; it may have run to its end unseen).
+  banner->Play(banner->IsInState("Cured") ? "Cured" : "Next");
 }
 
 void SicknessProgress::OnFirstFrame() {
@@ -116,6 +132,7 @@ void SicknessProgress::OnLateFrame() {
       announced_ = false;
     }
   }
+  KeepClearOfCards();
 }
 
 }  // namespace wm

@@ -6,7 +6,9 @@
 //
 // It only watches: the counters and the game state decide when a sickness is
 // cured and when the next begins (TargetsController's cured animation), and
-// nothing here changes them.
+// nothing here changes them. While a card of the first-time guide is open
+// the banner waits unseen (the card would cover it), and shows once the card
+// closes; the card never waits for it, so play goes the same either way.
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace wm {
 
 class Animator;
 class CharacterController;
+class FadeGroup;
+class GuideCards;
 class GameState;
 class Image;
 class SceneObject;
@@ -39,11 +43,13 @@ class SicknessProgress : public Component {
   Animator* banner = nullptr;
   Text* bannerTitle = nullptr;        // the sickness's name
   Text* bannerLine = nullptr;         // "cured!", then "Next: Fever"
+  /// Over the banner's own fade: shuts it while a guide card is open. Optional, as `cards`.
+  FadeGroup* bannerShade = nullptr;
+  GuideCards* cards = nullptr;
 
   /// The sickness shown, -1 before the first frame.
   int shown() const { return shown_; }
-  /// The banner is up, on its way up or on its way out: whatever would
-  /// cover the top of the board (a guide card) waits.
+  /// The banner is up, on its way up or on its way out (seen or waiting for a card).
   bool BannerShowing() const;
 
   /// The texts shown, from a sickness's name in the content: its translation
@@ -61,11 +67,13 @@ class SicknessProgress : public Component {
 
  private:
   void Show(int sickness, bool curedToo);
+  void KeepClearOfCards();
   GameState* gameState_ = nullptr;
   const Patient* patient_ = nullptr;
   int shown_ = -1;
   bool announced_ = false;
   bool lastDone_ = false;  // the banner said "cured" and waits for the next sickness
+  bool waited_ = false;    // the banner ran unseen under a card: shown again when it closes
 };
 
 }  // namespace wm

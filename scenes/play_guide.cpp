@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "rules/guide_cards.h"
 #include "rules/guide_hand.h"
+#include "rules/sickness_progress.h"
 #include "menus/scene_controller.h"
 #include "scenes/play_scene_parts.h"
 #include "scenes/scene_builders.h"
@@ -144,7 +145,8 @@ void BuildPlayGuide(PlayScene& s) {
   auto& cards = layer.Add<GuideCards>();
   cards.playController = s.playController;
   cards.targets = s.targets;
-  cards.sicknessProgress = s.sicknessProgress;
+  // The banner of a cure waits while a card is open, which would cover it.
+  if (s.sicknessProgress) s.sicknessProgress->cards = &cards;
   SceneObject& hand = BuildHand(layer, cards);
 
   // Each card's text is three short lines; a translation keeps to about as

@@ -346,8 +346,11 @@ void BuildPlayRules(PlayScene& s) {
   s.hinting->arrow = &arrow;
 
   // The beat of a cured sickness, over the top of the board; it never takes the pointer.
-  SceneObject& banner = Obj(*s.overlayLayer, "SicknessBanner", {0, 60, 0}, 640, 190);
-  banner.SetSiblingIndex(0);
+  // Its place carries the shade that hides it while a guide card is open.
+  SceneObject& place = Obj(*s.overlayLayer, "SicknessBannerPlace", {0, 60, 0}, 640, 190);
+  place.SetSiblingIndex(0);
+  s.sicknessProgress->bannerShade = &place.Add<FadeGroup>();
+  SceneObject& banner = Obj(place, "SicknessBanner", {}, 640, 190);
   banner.Add<FadeGroup>().alpha = 0;
   MakeImage(banner, "Panel", "panel_small", {}, 640, 190).preserveAspect = false;
   s.sicknessProgress->bannerTitle = &MakeText(banner, "Title", "", {0, 32, 0}, 32, kInk, 580);

@@ -360,9 +360,10 @@ TEST(Guide, NoCardComesUpUnderAFingerThatIsDown) {
 }
 
 // A card that falls due while the banner of a cured sickness is up (the
-// banner sits over the top of the board, where a card's panel comes) waits
-// for it to go; neither ever covers the other, in either order.
-TEST(Guide, ACardWaitsForTheBannerOfACureAndNeverCoversIt) {
+// banner sits over the top of the board, where a card's panel comes) comes
+// as it would without the banner, so play goes the same; the banner waits
+// unseen under it and shows once it closes. Neither ever covers the other.
+TEST(Guide, TheBannerOfACureWaitsForAGuideCardAndNeitherCoversTheOther) {
   Options o = Level(0, 10);  // two sicknesses
   o.autoplay = true;
   o.seed = 1;
@@ -372,7 +373,7 @@ TEST(Guide, ACardWaitsForTheBannerOfACureAndNeverCoversIt) {
   SicknessProgress* progress = run.engine().Find<SicknessProgress>();
   ASSERT_NE(progress, nullptr);
   Animator& banner = *progress->banner;
-  auto bannerUp = [&] { return banner.object().Get<FadeGroup>()->alpha > 0; };
+  auto bannerUp = [&] { return EffectiveAlpha(banner.object()) > 0; };
   auto cardUp = [&] {
     for (const GuideCards::Card& c : run.cards().cards)
       if (c.root->activeInHierarchy() && c.root->Get<FadeGroup>()->alpha > 0) return true;
@@ -381,19 +382,24 @@ TEST(Guide, ACardWaitsForTheBannerOfACureAndNeverCoversIt) {
   ASSERT_TRUE(run.RunUntil([&] { return banner.IsInState("Cured"); }, 60 * 120)) << "the first sickness was not cured";
   // The counters card falls due now: the counters are in view all along.
   run.engine().prefs().SetInt(GuideKey(GuideTopic::counters), 0);
-  bool cardCame = false, bannerGone = false;
-  for (int f = 0; f < 60 * 30 && !cardCame; ++f) {
+  bool cardCame = false, cameOverBanner = false, cardClosed = false, bannerAfter = false;
+  for (int f = 0; f < 60 * 30 && !bannerAfter; ++f) {
+    const bool bannerShowing = progress->BannerShowing();
     run.Run(1);
-    cardCame = run.cards().CardOpen();
-    if (bannerUp() && (cardUp() || cardCame)) {
-      ADD_FAILURE() << "a card came while the banner shows, frame " << f;
+    const bool open = run.cards().CardOpen();
+    if (bannerUp() && cardUp()) {  // as drawn: a card opens from transparent
+      ADD_FAILURE() << "the card and the banner show together, frame " << f;
       break;
     }
-    bannerGone = bannerGone || banner.IsInState("Hidden");
+    if (open && !cardCame) cameOverBanner = bannerShowing;
+    cardCame = cardCame || open;
+    cardClosed = cardClosed || (cardCame && !open);
+    bannerAfter = cardClosed && bannerUp();
   }
-  EXPECT_TRUE(bannerGone);
-  EXPECT_TRUE(cardCame) << "the card never came after the banner";
-  // Closed, the level goes on; no banner comes up under a later card either.
+  ASSERT_TRUE(cardCame) << "the card never came";
+  EXPECT_TRUE(cameOverBanner) << "the card came after the banner: this level does not show the case";
+  EXPECT_TRUE(bannerAfter) << "the banner did not come back after the card";
+  // The rest of the level: never the two together.
   for (int f = 0; f < 60 * 60 && !run.session().done(); ++f) {
     run.Run(1);
     if (bannerUp() && cardUp()) {
