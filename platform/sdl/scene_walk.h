@@ -60,8 +60,9 @@ class SceneWalk {
   void DrawSideTiles(const Affine& m, const Image& img, float left, float right, float bottom, float top, float alpha,
                      uint64_t key);
   /// Copies of `tile` from the image's edge across one bar, clipped to it:
-  /// `along` the image's side (the local box's x or y extent), `out` the
-  /// direction away from the design area (-1 left or down, +1 right or up).
+  /// `lo`..`hi` the image's extent along the bar (local x for the bars above
+  /// and below, y for those beside), `edge` its side facing the bar, `out`
+  /// the way away from the design area (-1 left or down, +1 right or up).
   void TileBar(const Affine& m, const Image& img, const Sprite* tile, bool vertical, float lo, float hi, float edge,
                float out, float barPixels, const IRect& bar, float alpha);
   void DrawText(const SceneObject& o, const Affine& m, const Text& t, float alpha);
