@@ -167,7 +167,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # the compressed raster cache, ...).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text needs a font; the game falls back to DejaVu Sans from the system.
-# SDL_mixer is loaded when the sound starts, not linked, so shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-mixer-2.0-0")
+# SDL_mixer, and libvorbisfile that measures the music, are loaded when the
+# sound starts, not linked, so shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-mixer-2.0-0, libvorbisfile3")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -8,7 +8,7 @@
 set -euo pipefail
 # Building and running the game.
 run_packages=(cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libfontconfig-dev
   nlohmann-json3-dev libsqlite3-dev zlib1g-dev fonts-dejavu-core gettext)
 # The web build (scripts/web.sh): Emscripten, the source packages of the
 # libraries (dpkg-dev unpacks them, tcl makes SQLite's one-file source),

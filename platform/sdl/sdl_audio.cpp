@@ -5,10 +5,12 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/mixer_api.h"
+#include "platform/sdl/music_peak.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,9 +144,16 @@ Mix_Music* SdlAudio::Music(const std::string& name) {
 int SdlAudio::MusicPeak(const std::string& name) {
   auto it = musicPeaks_.find(name);
   if (it != musicPeaks_.end()) return it->second;
-  // Decoded whole once, only to measure it; the loop itself streams.
+  MixFormat device;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mixer().QuerySpec(&rate, &format, &channels)) device = {rate, format, channels};
+  // Read through in small pieces where it can be; else decoded whole once,
+  // only to measure it (the loop itself streams).
   int peak = MixHeadroom::kFullScale;
-  if (Mix_Chunk* decoded = Mixer().LoadWAV_RW(SDL_RWFromFile((dir_ + "/" + name + ".ogg").c_str(), "rb"), 1)) {
+  if (const std::optional<int> streamed = StreamedMusicPeak(dir_ + "/" + name + ".ogg", device)) {
+    peak = *streamed;
+  } else if (Mix_Chunk* decoded = Mixer().LoadWAV_RW(SDL_RWFromFile((dir_ + "/" + name + ".ogg").c_str(), "rb"), 1)) {
     peak = PeakEnvelope::Of(reinterpret_cast<const int16_t*>(decoded->abuf), decoded->alen / 2, frameBytes_ / 2).Peak();
     Mixer().FreeChunk(decoded);
   }

@@ -71,7 +71,7 @@ class SdlAudio final : public AudioService {
   Mix_Chunk* Effect(const std::string& name);
   Mix_Music* Music(const std::string& name);
   void ApplyMusicVolume();
-  /// The loudest sample of a music loop, decoded once (full scale when it cannot be).
+  /// The loudest sample of a music loop, measured once (full scale when it cannot be).
   int MusicPeak(const std::string& name);
   static void CountMixed(void* self, uint8_t* stream, int len);
   void Advance();  // what Update does, also at once when the music or the pause changes
