@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,35 @@ TEST(WindowedPlay, FromTheMenusThroughALevelWithTheSoundToggledToTheOutcomeAndBa
       << "sound off, yet the music or an effect was heard";
   EXPECT_GT(disk.Peak(player.soundAgainFrom, player.soundAgainTo, 2 * DiskAudio::kBufferBytes), 1000)
       << "sound back on in the menus, yet nothing was heard";
+}
+
+TEST(WindowedPlay, TheBuiltInPlayerInAWindowPlaysTheHeadlessRun) {
+  // The window steps with the time its frames really took (uneven under a
+  // sanitizer and on a busy machine); the built-in player's run from the
+  // menus, as a page's ?autoplay=1 starts it, must still be the headless one.
+  TempDir dir("wm-windowed-autoplay");
+  EnvScope video("SDL_VIDEODRIVER", "dummy");
+  EnvScope cache("XDG_CACHE_HOME", dir.path());
+  Options o;
+  o.autoplay = true;
+  o.levels = 1;
+  o.width = 180;  // small: the level is played frame by frame at the display rate
+  o.height = 320;
+  o.prefsPath = dir.File("window.db");
+  Session windowed(o, WM_SOURCE_ASSETS);
+  ASSERT_EQ(RunWindowed(windowed, o, WM_SOURCE_ASSETS), 0);
+  ASSERT_TRUE(windowed.done());
+
+  o.headless = true;
+  o.prefsPath = dir.File("headless.db");
+  Session headless(o, WM_SOURCE_ASSETS);
+  for (long f = 0; f < 60L * 60 * 10 && !headless.done(); ++f) headless.Frame(kFixedStep);
+  ASSERT_TRUE(headless.done());
+  // The levels played, frame for frame (the frames spent in the menus
+  // around them are not compared: a window that another test opened before
+  // in the same process spends fewer there).
+  EXPECT_EQ(nlohmann::json::parse(windowed.ReportJson())["levels"].dump(),
+            nlohmann::json::parse(headless.ReportJson())["levels"].dump());
 }
 
 }  // namespace

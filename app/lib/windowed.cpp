@@ -106,7 +106,10 @@ int RunWindowed(Session& session, const Options& options, const std::string& ass
   FrameLoop::Hooks hooks;
   hooks.step = [&r](float dt) {
     r.pad.Poll(dt);
-    r.session.Frame(dt);
+    // The built-in player plays the headless game, whatever the frames
+    // really take: on a busy machine or a page its level was won or lost by
+    // the load, and ?autoplay=1's report came out different each time.
+    r.session.Frame(r.options.autoplay ? kFixedStep : dt);
   };
   hooks.finished = [&r] { return r.quitAsked || r.session.done(); };
   hooks.beforeDraw = [&r] { r.backend.SetHighlight(r.input.Highlight()); };
