@@ -25,6 +25,7 @@ Animator::Animator(const AnimatorController* controller) { SetController(control
 
 void Animator::SetController(const AnimatorController* controller) {
   controller_ = controller;
+  targetsState_ = nullptr;
   values_.clear();
   enterCounts_.clear();
   state_ = nullptr;
@@ -212,12 +213,23 @@ void Animator::ApplyTracks() {
   if (state_->loop && state_->length > 0) t = std::fmod(elapsed_, state_->length);
   // Tracks of one state mostly animate the same child: look each path up
   // once per run of equal paths (applying a track never changes the tree).
-  const std::vector<char>& samePath = samePathAsPrevious_[state_ - controller_->states.data()];
-  SceneObject* target = nullptr;
+  if (targetsState_ != state_ || targetsVersion_ != object().treeVersion()) {
+    const std::vector<char>& samePath = samePathAsPrevious_[state_ - controller_->states.data()];
+    targets_.assign(state_->tracks.size(), nullptr);
+    SceneObject* found = nullptr;
+    for (size_t i = 0; i < state_->tracks.size(); ++i) {
+      const AnimTrack& tr = state_->tracks[i];
+      if (tr.keys.empty()) continue;
+      if (!samePath[i]) found = tr.path.empty() ? &object() : object().FindChild(tr.path);
+      targets_[i] = found;
+    }
+    targetsState_ = state_;
+    targetsVersion_ = object().treeVersion();
+  }
   for (size_t i = 0; i < state_->tracks.size(); ++i) {
     const AnimTrack& tr = state_->tracks[i];
     if (tr.keys.empty()) continue;
-    if (!samePath[i]) target = tr.path.empty() ? &object() : object().FindChild(tr.path);
+    SceneObject* target = targets_[i];
     if (!target) continue;
     float v[4];
     Sample(tr, t, v);

@@ -17,6 +17,7 @@
 //   4. applies the tracks of the (possibly new) state.
 // Normalised time is elapsed / length and keeps growing past 1.0, looping or
 // not: 1.0 is the end of the first pass.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,13 @@ class Animator final : public Component {
   // Per state, per track: the track animates the same path as the last
   // applied one before it, so ApplyTracks looks that path up once.
   std::vector<std::vector<char>> samePathAsPrevious_;
+  // The objects the current state's tracks animate, per track, found by
+  // path for that state and kept while nothing below this object is added,
+  // removed, moved or renamed (its tree version): the lookups by name were
+  // much of a busy board's frame.
+  std::vector<SceneObject*> targets_;
+  const AnimState* targetsState_ = nullptr;
+  uint64_t targetsVersion_ = 0;
   const AnimState* state_ = nullptr;
   std::vector<char> values_;  // per parameter: trigger set / bool value
   std::vector<int> enterCounts_;

@@ -79,6 +79,7 @@ class Component {
   bool created_ = false;    // OnCreate has run
   bool activated_ = false;  // OnActivate ran and OnDeactivate has not yet
   bool started_ = false;    // OnFirstFrame has run
+  bool parked_ = false;     // not started and not activated: left out of the first-frame list until activated
   bool dead_ = false;       // destroyed; skipped by every phase
   bool noFrame_ = false;    // OnFrame is the base one: nothing to call
   bool noLateFrame_ = false;  // OnLateFrame is the base one

@@ -163,6 +163,7 @@ void Engine::UpdateActivation(Component& c) {
   if (!objectActive) StopTasks(c);
   if (should && !c.activated_) {
     c.activated_ = true;
+    if (c.parked_) Unpark(c);
     c.OnActivate();
   } else if (!should && c.activated_) {
     c.activated_ = false;
@@ -395,10 +396,27 @@ void Engine::RunFirstFramesAll() {
       c->started_ = true;
       c->OnFirstFrame();
       started = true;
+      // Components it activated went back in ahead of it, and pushed it on.
+      while (pendingStart_[i] != c) ++i;
     }
-    std::erase_if(pendingStart_, [](Component* c) { return c->started_ || c->dead_; });
+    // What cannot start until it is activated waits out of the list, so a
+    // scene's many inactive parts (dialogs, cards, bomb marks) cost no frame
+    // a look; activation puts it back in its place (Unpark).
+    std::erase_if(pendingStart_, [](Component* c) {
+      if (!c->started_ && !c->dead_ && !c->activated_) c->parked_ = true;
+      return c->started_ || c->dead_ || c->parked_;
+    });
     if (!started) break;
   }
+}
+
+void Engine::Unpark(Component& c) {
+  // Back at its place in creation order, as if it had never left: a pass
+  // under way reaches it when that place is still ahead of it.
+  c.parked_ = false;
+  auto at = std::lower_bound(pendingStart_.begin(), pendingStart_.end(), c.sequence_,
+                             [](const Component* p, uint64_t seq) { return p->sequence_ < seq; });
+  pendingStart_.insert(at, &c);
 }
 
 void Engine::Compact() {

@@ -163,6 +163,7 @@ class Engine {
   void RunCreation(const std::vector<Component*>& list);
   void ActivationChanged(SceneObject& root);
   void UpdateActivation(Component& c);
+  void Unpark(Component& c);
   void KillSubtree(SceneObject& o);
   void StartTask(Component& owner, Task task);
   void StopTasks(Component& owner);
@@ -190,7 +191,9 @@ class Engine {
   std::vector<Component*> frameSteps_;
   std::vector<Component*> lateSteps_;
   bool pruneSteps_ = false;
-  std::vector<Component*> pendingStart_;  // created, first-frame step not yet run
+  // Created, first-frame step not yet run, in creation order; those not
+  // activated at the end of a pass are parked (out of it) until activated.
+  std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;  // destroyed, freed at the end of the frame
   std::unordered_map<std::type_index, std::vector<Component*>> registry_;
   std::vector<std::unique_ptr<TaskEntry>> tasks_;

@@ -14,6 +14,15 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), n
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetName(std::string name) {
+  name_ = std::move(name);
+  if (parent_) parent_->ChildrenChanged();
+}
+
+void SceneObject::ChildrenChanged() {
+  for (SceneObject* o = this; o; o = o->parent_) ++o->treeVersion_;
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
@@ -45,6 +54,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto owned = std::move(sib[from]);
   sib.erase(sib.begin() + from);
   sib.insert(sib.begin() + to, std::move(owned));
+  parent_->ChildrenChanged();
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
@@ -54,6 +64,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     if (it->get() == this) {
       auto owned = std::move(*it);
       sib.erase(it);
+      parent_->ChildrenChanged();
       parent_ = nullptr;
       return owned;
     }
@@ -65,6 +76,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  ChildrenChanged();
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {

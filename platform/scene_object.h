@@ -5,6 +5,7 @@
 // screen, origin at the screen centre, y growing upwards. Children are drawn
 // in sibling order (a later sibling over an earlier one).
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ class SceneObject {
 
   Engine& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
 
   // --- activity ---------------------------------------------------------
   bool activeSelf() const { return activeSelf_; }
@@ -56,6 +57,10 @@ class SceneObject {
   void SetParent(SceneObject* newParent, bool keepWorld = true);
   /// Finds a direct child by name, or a descendant by a path "a/b/c".
   SceneObject* FindChild(std::string_view path) const;
+  /// Goes up whenever an object anywhere below this one is added, removed,
+  /// moved among its siblings or renamed: what FindChild found from here
+  /// is still what it would find while this stays the same.
+  uint64_t treeVersion() const { return treeVersion_; }
   bool IsDescendantOf(const SceneObject* ancestor) const;
 
   // --- transform --------------------------------------------------------
@@ -160,6 +165,9 @@ class SceneObject {
   void RefreshActiveInHierarchy(bool parentActive);
   std::unique_ptr<SceneObject> DetachFromParent();
   void AdoptChild(std::unique_ptr<SceneObject> child);
+  /// The children of this object changed: its tree version and its
+  /// ancestors' go up.
+  void ChildrenChanged();
 
   Engine* engine_;
   std::string name_;
@@ -167,6 +175,7 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   DrawParts drawParts_;
+  uint64_t treeVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once attached under a loaded scene root
   bool destroyed_ = false;

@@ -2,6 +2,7 @@
 // scene loads, frame tasks, handler lists and animation controllers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -118,6 +119,61 @@ TEST(EngineLifecycle, DisabledComponentWaitsForItsFirstFrameAndDeactivationFollo
   r->object().SetActive(false);
   e.Step(kDt);
   EXPECT_EQ(log, (std::vector<std::string>{"a:Deactivate"}));
+}
+
+/// The first-frame steps of a log, in the order they ran.
+std::vector<std::string> FirstFrames(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& entry : log)
+    if (entry.size() > 11 && entry.compare(entry.size() - 11, 11, ":FirstFrame") == 0) out.push_back(entry);
+  return out;
+}
+
+TEST(EngineLifecycle, ComponentsThatWaitedInactiveStartInCreationOrderWhenActivated) {
+  // Inactive components wait for their first frame out of the frame's way;
+  // activated again, they start exactly where they would have in creation
+  // order: after the one that activated them when they come later, in the
+  // next pass of the same frame when they come earlier.
+  std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+  Engine e;
+  std::map<std::string, Recorder*> r;
+  e.RegisterScene("S", [&](Engine& en, SceneObject& root) {
+    for (const char* tag : {"anchor", "p0", "p1", "r", "x", "p3"})
+      r[tag] = &en.CreateObject(tag, &root).Add<Recorder>(&log, tag);
+  });
+  e.LoadScene("S");
+  for (const char* tag : {"p0", "p1", "p3"}) r[tag]->object().SetActive(false);
+  r["r"]->SetEnabled(false);
+  r["x"]->SetEnabled(false);
+  e.Step(kDt);
+  EXPECT_EQ(FirstFrames(log), (std::vector<std::string>{"anchor:FirstFrame"}));
+  // r comes back and goes again before the next frame; x comes back.
+  r["r"]->SetEnabled(true);
+  r["r"]->SetEnabled(false);
+  r["x"]->SetEnabled(true);
+  r["x"]->onFirstFrame = [&](Recorder&) {
+    r["p0"]->object().SetActive(true);
+    r["p1"]->object().SetActive(true);
+    r["r"]->SetEnabled(true);
+    r["p3"]->object().SetActive(true);
+  };
+  log.clear();
+  e.Step(kDt);
+  EXPECT_EQ(FirstFrames(log), (std::vector<std::string>{"x:FirstFrame", "p3:FirstFrame", "p0:FirstFrame",
+                                                        "p1:FirstFrame", "r:FirstFrame"}));
+  log.clear();
+  e.Step(kDt);
+  EXPECT_TRUE(FirstFrames(log).empty());
+  // Deactivated and destroyed while waiting: never started, nothing left behind.
+  auto& late = e.CreateObject("late", &e.sceneRoot());
+  late.Add<Recorder>(&log, "late");
+  late.SetActive(false);
+  e.Step(kDt);
+  e.Destroy(late);
+  e.Step(kDt);
+  log.clear();
+  e.Step(kDt);
+  EXPECT_TRUE(FirstFrames(log).empty());
 }
 
 TEST(EngineDestruction, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -448,6 +504,65 @@ TEST(EngineAnimator, TriggersTransitionsEventsAndNormalisedTime) {
   EXPECT_EQ(anim->CurrentStateName(), "Act");
   EXPECT_FLOAT_EQ(anim->NormalizedTime(), 0.0f);
   EXPECT_THROW(anim->SetTrigger("Nope"), std::logic_error);
+}
+
+TEST(EngineAnimator, TracksFollowTheirPathWhateverChangesBelowTheAnimator) {
+  // A track names its object by path; whatever is added, removed, moved or
+  // renamed below the animator, each frame animates what the path names then.
+  Engine e;
+  AnimatorController ctrl;
+  ctrl.name = "hand";
+  AnimState hold{"Hold", 1.0f, true, {}, {}};
+  hold.tracks.push_back({"Arm/Hand", AnimTrack::Property::Position, {{0, {5, 6, 0, 0}}}});
+  ctrl.states = {hold};
+  SceneObject* body = nullptr;
+  SceneObject* arm = nullptr;
+  SceneObject* hand = nullptr;
+  e.RegisterScene("S", [&](Engine& en, SceneObject& root) {
+    body = &en.CreateObject("Body", &root);
+    arm = &en.CreateObject("Arm", body);
+    hand = &en.CreateObject("Hand", arm);
+    body->Add<Animator>(&ctrl);
+  });
+  e.LoadScene("S");
+  // Steps one frame and says whether `o` was animated in it.
+  auto animated = [&](SceneObject& o) {
+    o.localPosition = {0, 0, 0};
+    e.Step(kDt);
+    return o.localPosition.x == 5 && o.localPosition.y == 6;
+  };
+  EXPECT_TRUE(animated(*hand));
+  EXPECT_TRUE(animated(*hand)) << "every frame, not only the first";
+
+  hand->SetName("Glove");
+  EXPECT_FALSE(animated(*hand)) << "renamed away";
+  SceneObject& second = e.CreateObject("Hand", arm);
+  EXPECT_TRUE(animated(second)) << "a new object at the path";
+  hand->SetName("Hand");
+  EXPECT_TRUE(animated(*hand)) << "the first of two namesakes";
+  EXPECT_FALSE(animated(second));
+  second.SetSiblingIndex(0);
+  EXPECT_TRUE(animated(second)) << "moved first among namesakes";
+  EXPECT_FALSE(animated(*hand));
+  hand->SetSiblingIndex(0);
+  EXPECT_TRUE(animated(*hand));
+
+  hand->SetParent(body);
+  EXPECT_TRUE(animated(second)) << "the first moved away";
+  EXPECT_FALSE(animated(*hand));
+  hand->SetParent(arm);
+  EXPECT_TRUE(animated(second)) << "moved back, now last";
+  e.DestroyImmediate(second);
+  EXPECT_TRUE(animated(*hand)) << "the other destroyed";
+  arm->SetName("Leg");
+  EXPECT_FALSE(animated(*hand)) << "a renamed object on the way";
+  arm->SetName("Arm");
+  EXPECT_TRUE(animated(*hand));
+  e.Destroy(*arm);
+  e.Step(kDt);  // gone at the end of this frame
+  SceneObject& newArm = e.CreateObject("Arm", body);
+  SceneObject& newHand = e.CreateObject("Hand", &newArm);
+  EXPECT_TRUE(animated(newHand)) << "a whole new branch";
 }
 
 TEST(EngineAnimator, EventNamingNoOperationFailsWhenBuilt) {
