@@ -79,7 +79,11 @@ class Component {
   bool created_ = false;    // OnCreate has run
   bool activated_ = false;  // OnActivate ran and OnDeactivate has not yet
   bool started_ = false;    // OnFirstFrame has run
-  bool parked_ = false;     // not started and not activated: left out of the first-frame list until activated
+  // Not activated: left out of the engine's list of first-frame, per-frame
+  // or late steps until activated, so what is switched off costs no frame.
+  bool parkedStart_ = false;
+  bool parkedFrame_ = false;
+  bool parkedLate_ = false;
   bool dead_ = false;       // destroyed; skipped by every phase
   bool noFrame_ = false;    // OnFrame is the base one: nothing to call
   bool noLateFrame_ = false;  // OnLateFrame is the base one

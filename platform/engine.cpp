@@ -163,7 +163,7 @@ void Engine::UpdateActivation(Component& c) {
   if (!objectActive) StopTasks(c);
   if (should && !c.activated_) {
     c.activated_ = true;
-    if (c.parked_) Unpark(c);
+    Unpark(c);
     c.OnActivate();
   } else if (!should && c.activated_) {
     c.activated_ = false;
@@ -326,14 +326,17 @@ void Engine::Step(float frameTime) {
   RunFirstFramesAll();
 
   // 3. per-frame steps (components created from here on wait for next frame)
-  {
-    const size_t n = frameSteps_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = frameSteps_[i];
-      if (c->dead_ || !c->started_ || !c->activated_) continue;
-      c->OnFrame();
-      pruneSteps_ = pruneSteps_ || c->noFrame_;
+  // The end moves on as parked components come back ahead of it (Unpark).
+  frameStepsEnd_ = frameSteps_.size();
+  for (size_t i = 0; i < frameStepsEnd_; ++i) {
+    Component* c = frameSteps_[i];
+    if (c->dead_ || !c->started_ || !c->activated_) {
+      pruneSteps_ = pruneSteps_ || (!c->dead_ && !c->activated_);
+      continue;
     }
+    c->OnFrame();
+    pruneSteps_ = pruneSteps_ || c->noFrame_;
+    while (frameSteps_[i] != c) ++i;  // pushed on by components put back ahead of it
   }
 
   // 4. frame tasks
@@ -355,19 +358,28 @@ void Engine::Step(float frameTime) {
   }
 
   // 6. late-frame steps
-  {
-    const size_t n = lateSteps_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = lateSteps_[i];
-      if (c->dead_ || !c->started_ || !c->activated_) continue;
-      c->OnLateFrame();
-      pruneSteps_ = pruneSteps_ || c->noLateFrame_;
+  lateStepsEnd_ = lateSteps_.size();
+  for (size_t i = 0; i < lateStepsEnd_; ++i) {
+    Component* c = lateSteps_[i];
+    if (c->dead_ || !c->started_ || !c->activated_) {
+      pruneSteps_ = pruneSteps_ || (!c->dead_ && !c->activated_);
+      continue;
     }
+    c->OnLateFrame();
+    pruneSteps_ = pruneSteps_ || c->noLateFrame_;
+    while (lateSteps_[i] != c) ++i;
   }
   if (pruneSteps_) {
+    // Out go the steps that do nothing, and those that wait for activation.
     pruneSteps_ = false;
-    std::erase_if(frameSteps_, [](Component* c) { return c->noFrame_; });
-    std::erase_if(lateSteps_, [](Component* c) { return c->noLateFrame_; });
+    std::erase_if(frameSteps_, [](Component* c) {
+      if (!c->noFrame_ && !c->dead_ && !c->activated_) c->parkedFrame_ = true;
+      return c->noFrame_ || c->parkedFrame_;
+    });
+    std::erase_if(lateSteps_, [](Component* c) {
+      if (!c->noLateFrame_ && !c->dead_ && !c->activated_) c->parkedLate_ = true;
+      return c->noLateFrame_ || c->parkedLate_;
+    });
   }
 
   // 7. destruction, then a pending scene load
@@ -403,20 +415,37 @@ void Engine::RunFirstFramesAll() {
     // scene's many inactive parts (dialogs, cards, bomb marks) cost no frame
     // a look; activation puts it back in its place (Unpark).
     std::erase_if(pendingStart_, [](Component* c) {
-      if (!c->started_ && !c->dead_ && !c->activated_) c->parked_ = true;
-      return c->started_ || c->dead_ || c->parked_;
+      if (!c->started_ && !c->dead_ && !c->activated_) c->parkedStart_ = true;
+      return c->started_ || c->dead_ || c->parkedStart_;
     });
     if (!started) break;
   }
 }
 
 void Engine::Unpark(Component& c) {
-  // Back at its place in creation order, as if it had never left: a pass
-  // under way reaches it when that place is still ahead of it.
-  c.parked_ = false;
-  auto at = std::lower_bound(pendingStart_.begin(), pendingStart_.end(), c.sequence_,
-                             [](const Component* p, uint64_t seq) { return p->sequence_ < seq; });
-  pendingStart_.insert(at, &c);
+  // Back in each list it was parked from, at its place in creation order,
+  // as if it had never left: a loop under way reaches it when that place is
+  // still ahead of it. A parked component was there when the frame began, so
+  // it comes before anything made during the loop, inside the loop's end.
+  auto insert = [&c](std::vector<Component*>& list) {
+    auto at = std::lower_bound(list.begin(), list.end(), c.sequence_,
+                               [](const Component* p, uint64_t seq) { return p->sequence_ < seq; });
+    const size_t index = static_cast<size_t>(at - list.begin());
+    list.insert(at, &c);
+    return index;
+  };
+  if (c.parkedStart_) {
+    c.parkedStart_ = false;
+    insert(pendingStart_);
+  }
+  if (c.parkedFrame_) {
+    c.parkedFrame_ = false;
+    if (insert(frameSteps_) <= frameStepsEnd_) ++frameStepsEnd_;
+  }
+  if (c.parkedLate_) {
+    c.parkedLate_ = false;
+    if (insert(lateSteps_) <= lateStepsEnd_) ++lateStepsEnd_;
+  }
 }
 
 void Engine::Compact() {

@@ -191,6 +191,8 @@ class Engine {
   std::vector<Component*> frameSteps_;
   std::vector<Component*> lateSteps_;
   bool pruneSteps_ = false;
+  size_t frameStepsEnd_ = 0;  // the per-frame loop's end: the steps there when it began
+  size_t lateStepsEnd_ = 0;
   // Created, first-frame step not yet run, in creation order; those not
   // activated at the end of a pass are parked (out of it) until activated.
   std::vector<Component*> pendingStart_;

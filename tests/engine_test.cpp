@@ -121,11 +121,12 @@ TEST(EngineLifecycle, DisabledComponentWaitsForItsFirstFrameAndDeactivationFollo
   EXPECT_EQ(log, (std::vector<std::string>{"a:Deactivate"}));
 }
 
-/// The first-frame steps of a log, in the order they ran.
-std::vector<std::string> FirstFrames(const std::vector<std::string>& log) {
+/// The entries of a log for one hook (":FirstFrame", ":Frame"), in the order they ran.
+std::vector<std::string> Hooks(const std::vector<std::string>& log, const std::string& hook) {
   std::vector<std::string> out;
   for (const std::string& entry : log)
-    if (entry.size() > 11 && entry.compare(entry.size() - 11, 11, ":FirstFrame") == 0) out.push_back(entry);
+    if (entry.size() > hook.size() && entry.compare(entry.size() - hook.size(), hook.size(), hook) == 0)
+      out.push_back(entry);
   return out;
 }
 
@@ -146,7 +147,7 @@ TEST(EngineLifecycle, ComponentsThatWaitedInactiveStartInCreationOrderWhenActiva
   r["r"]->SetEnabled(false);
   r["x"]->SetEnabled(false);
   e.Step(kDt);
-  EXPECT_EQ(FirstFrames(log), (std::vector<std::string>{"anchor:FirstFrame"}));
+  EXPECT_EQ(Hooks(log, ":FirstFrame"), (std::vector<std::string>{"anchor:FirstFrame"}));
   // r comes back and goes again before the next frame; x comes back.
   r["r"]->SetEnabled(true);
   r["r"]->SetEnabled(false);
@@ -159,11 +160,11 @@ TEST(EngineLifecycle, ComponentsThatWaitedInactiveStartInCreationOrderWhenActiva
   };
   log.clear();
   e.Step(kDt);
-  EXPECT_EQ(FirstFrames(log), (std::vector<std::string>{"x:FirstFrame", "p3:FirstFrame", "p0:FirstFrame",
+  EXPECT_EQ(Hooks(log, ":FirstFrame"), (std::vector<std::string>{"x:FirstFrame", "p3:FirstFrame", "p0:FirstFrame",
                                                         "p1:FirstFrame", "r:FirstFrame"}));
   log.clear();
   e.Step(kDt);
-  EXPECT_TRUE(FirstFrames(log).empty());
+  EXPECT_TRUE(Hooks(log, ":FirstFrame").empty());
   // Deactivated and destroyed while waiting: never started, nothing left behind.
   auto& late = e.CreateObject("late", &e.sceneRoot());
   late.Add<Recorder>(&log, "late");
@@ -173,7 +174,43 @@ TEST(EngineLifecycle, ComponentsThatWaitedInactiveStartInCreationOrderWhenActiva
   e.Step(kDt);
   log.clear();
   e.Step(kDt);
-  EXPECT_TRUE(FirstFrames(log).empty());
+  EXPECT_TRUE(Hooks(log, ":FirstFrame").empty());
+}
+
+TEST(EngineLifecycle, StepsOfComponentsSwitchedBackOnRunWhereTheirPlaceInCreationOrderSays) {
+  // Switched off for a frame, components leave the frame's loops; switched
+  // on again inside a loop, they take part in it exactly when their place in
+  // creation order is still ahead, as if they had never left.
+  std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+  Engine e;
+  std::map<std::string, Recorder*> r;
+  e.RegisterScene("S", [&](Engine& en, SceneObject& root) {
+    for (const char* tag : {"a", "p0", "p1", "r", "x", "p3"})
+      r[tag] = &en.CreateObject(tag, &root).Add<Recorder>(&log, tag);
+  });
+  e.LoadScene("S");
+  e.Step(kDt);
+  for (const char* tag : {"p0", "p1", "p3"}) r[tag]->object().SetActive(false);
+  r["r"]->SetEnabled(false);
+  e.Step(kDt);
+  r["r"]->SetEnabled(true);
+  r["r"]->SetEnabled(false);
+  bool once = true;
+  r["x"]->onFrame = [&](Recorder&) {
+    if (!once) return;
+    once = false;
+    for (const char* tag : {"p0", "p1", "p3"}) r[tag]->object().SetActive(true);
+    r["r"]->SetEnabled(true);
+  };
+  log.clear();
+  e.Step(kDt);
+  EXPECT_EQ(Hooks(log, ":Frame"), (std::vector<std::string>{"a:Frame", "x:Frame", "p3:Frame"}));
+  EXPECT_EQ(Hooks(log, ":Late"),
+            (std::vector<std::string>{"a:Late", "p0:Late", "p1:Late", "r:Late", "x:Late", "p3:Late"}));
+  log.clear();
+  e.Step(kDt);
+  EXPECT_EQ(Hooks(log, ":Frame"),
+            (std::vector<std::string>{"a:Frame", "p0:Frame", "p1:Frame", "r:Frame", "x:Frame", "p3:Frame"}));
 }
 
 TEST(EngineDestruction, DestroyTakesEffectAtTheEndOfTheFrame) {
