@@ -38,7 +38,7 @@ no_node=(
   # A sound device (SDL's audio needs the browser's), a gamepad (the
   # browser's navigator), fontconfig, or a frame loop that blocks (the page's
   # loop is the browser's animation frame).
-  'AudioTest.*' 'HeardOutput.*' 'FrameLoopAudio.*' 'SdlGamepadTest.*' 'FontLookupTest.FontconfigFindsAFileForSans'
+  'AudioTest.*' 'MusicPeakTest.*' 'HeardOutput.*' 'FrameLoopAudio.*' 'SdlGamepadTest.*' 'FontLookupTest.FontconfigFindsAFileForSans'
   'WindowedPlay.*' 'RenderTest.RunPresentsOnlyFramesThatChangeThePicture'
 )
 filter=$(IFS=:; echo "${no_node[*]}")
