@@ -304,7 +304,7 @@ check(menu.spread(ox + 10, oy + 10, vw - ox - 10, vh - oy - 10) > 200, "the menu
 
 def letterboxed(pic, name):
     """The 9:16 screen sits in the page as in a desktop window: the room goes
-    on beside it on a wide page, flat bars above and below on a tall one."""
+    on beside it on a wide page, and above and below it on a tall one."""
     W, H = pic.w, pic.h
     s = min(W / 720, H / 1280)
     x0, y0 = (W - 720 * s) / 2, (H - 1280 * s) / 2
@@ -312,7 +312,8 @@ def letterboxed(pic, name):
         check(pic.spread(2, H * 0.1, x0 - 2, H * 0.9) > 50, f"{name}: the room goes on beside the screen")
     if y0 > 8:
         top, bottom = (0, 0, W, y0 - 2), (0, H - y0 + 2, W, H)
-        check(pic.spread(*top) < 5 and pic.spread(*bottom) < 5, f"{name}: flat bars above and below the screen")
+        check(brightness(pic, top) > 60 and brightness(pic, bottom) > 60,
+              f"{name}: the room goes on above and below the screen")
 
 
 letterboxed(menu, "the menu")
@@ -420,7 +421,10 @@ moved = False
 for attempt in range(3):
     swaps = matching_swaps(board)
     if attempt == 0:
-        check(bool(swaps) and 4 <= len(kinds) <= 8,
+        # The first-time guide's hand and the glowing, hopping tiles it shows
+        # tint a few cells of their own; a board not read at all (a card over
+        # it, a blank canvas) gives one kind or well over a dozen.
+        check(bool(swaps) and 4 <= len(kinds) <= 11,
               f"a matching swap is found on the board ({len(swaps)} of them, {len(kinds)} kinds of pill)")
     for c, r, c2, r2 in swaps[:2]:
         before = shot("tmp")
