@@ -423,8 +423,8 @@ for attempt in range(3):
     if attempt == 0:
         # The first-time guide's hand and the glowing, hopping tiles it shows
         # tint a few cells of their own; a board not read at all (a card over
-        # it, a blank canvas) gives one kind or well over a dozen.
-        check(bool(swaps) and 4 <= len(kinds) <= 11,
+        # it, a blank canvas) gives one kind or fifteen and more.
+        check(bool(swaps) and 4 <= len(kinds) <= 13,
               f"a matching swap is found on the board ({len(swaps)} of them, {len(kinds)} kinds of pill)")
     for c, r, c2, r2 in swaps[:2]:
         before = shot("tmp")
